@@ -1,0 +1,65 @@
+// Builds the page into one self-contained document: markup, inline style, the main script,
+// then the desktop-integration script.
+import { build, transform } from "esbuild";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { parseArgs } from "node:util";
+
+const pageDir = dirname(fileURLToPath(import.meta.url));
+const { values: args } = parseArgs({
+  options: {
+    out: { type: "string" },
+    settings: { type: "string", default: join(pageDir, "..", "settings.json") },
+  },
+});
+if (!args.out) throw new Error("usage: build.mjs --out <file> [--settings <file>]");
+
+const settings = JSON.parse(await readFile(args.settings, "utf8"));
+
+function escapeHtml(text) {
+  return String(text).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+}
+
+async function bundleScript(entry) {
+  const result = await build({
+    entryPoints: [join(pageDir, entry)],
+    bundle: true,
+    write: false,
+    format: "iife",
+    target: "es2020",
+    minify: true,
+    legalComments: "none",
+    define: { QUILLO_SETTINGS: JSON.stringify(settings) },
+  });
+  const code = result.outputFiles[0].text.trim();
+  // An inline script must not close its own element early.
+  if (/<\/script/i.test(code)) throw new Error(`${entry}: bundle contains "</script"`);
+  return code;
+}
+
+const [template, css, mainScript, desktopScript] = await Promise.all([
+  readFile(join(pageDir, "index.html"), "utf8"),
+  readFile(join(pageDir, "styles.css"), "utf8"),
+  bundleScript("src/main.ts"),
+  bundleScript("src/desktop/integration.ts"),
+]);
+const style = (await transform(css, { loader: "css", minify: true })).code.trim();
+
+let html = template.replace(/\{\{(\w+(?:\.\w+)*)\}\}/g, (match, path) => {
+  const value = path.split(".").reduce((node, key) => (node == null ? undefined : node[key]), settings);
+  if (value === undefined) throw new Error(`index.html: unknown setting ${match}`);
+  return escapeHtml(value);
+});
+const slots = {
+  "<!-- @style -->": `<style>${style}</style>`,
+  "<!-- @main-script -->": `<script>${mainScript}</script>`,
+  "<!-- @desktop-script -->": `<script>${desktopScript}</script>`,
+};
+for (const [slot, content] of Object.entries(slots)) {
+  if (!html.includes(slot)) throw new Error(`index.html: missing ${slot}`);
+  html = html.replace(slot, () => content);
+}
+
+await mkdir(dirname(args.out), { recursive: true });
+await writeFile(args.out, html);

@@ -1,0 +1,2 @@
+// Entry of the page's main script.
+export {};
