@@ -25,8 +25,9 @@ trap 'rm -rf "$work_dir"' EXIT
 # small icons stay crisp.
 render_png() {
   local size=$1 out=$2 source=$assets_dir/icon.svg
-  # At 16 px (the tray at normal DPI) a pixel-aligned redraw replaces the full drawing.
-  if [ "$size" -eq 16 ]; then source=$assets_dir/icon-16.svg; fi
+  # Tray sizes have pixel-aligned redraws (icon-16.svg, icon-24.svg); scaled
+  # down, the full drawing blurs there.
+  if [ -e "$assets_dir/icon-$size.svg" ]; then source=$assets_dir/icon-$size.svg; fi
   rsvg-convert --width "$size" --height "$size" "$source" -o "$work_dir/raw.png"
   # PNG32 pins 8-bit RGBA even where the image would fit a smaller colour type.
   convert "$work_dir/raw.png" -strip PNG32:"$out"
