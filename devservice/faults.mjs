@@ -1,0 +1,71 @@
+// Programmed failures for tests: per method and path pattern, answer a status, wait, or drop the
+// connection, for a number of matching requests or with a probability.
+import { ApiError } from "./http.mjs";
+import { nextId } from "./state.mjs";
+
+/** "*" matches within one path segment, "**" across segments; the whole path must match. */
+function globToRegExp(glob) {
+  const source = glob
+    .split("**")
+    .map((part) => part.split("*").map((text) => text.replace(/[.+?^${}()|[\]\\]/g, "\\$&")).join("[^/]*"))
+    .join(".*");
+  return new RegExp(`^${source}$`);
+}
+
+function optionalInteger(spec, field, min, max) {
+  const value = spec[field];
+  if (value === undefined || value === null) return null;
+  if (!Number.isInteger(value) || value < min || value > max) {
+    throw new ApiError(400, `${field} must be a whole number from ${min} to ${max}`);
+  }
+  return value;
+}
+
+export function addFault(state, spec) {
+  if (typeof spec.path !== "string" || !spec.path.startsWith("/")) throw new ApiError(400, "path must be a pattern starting with /");
+  const probability = spec.probability ?? 1;
+  if (typeof probability !== "number" || probability < 0 || probability > 1) throw new ApiError(400, "probability must be from 0 to 1");
+  const fault = {
+    id: nextId(state, "fault"),
+    method: typeof spec.method === "string" ? spec.method.toUpperCase() : "*",
+    path: spec.path,
+    status: optionalInteger(spec, "status", 100, 599),
+    detail: typeof spec.detail === "string" ? spec.detail : null,
+    body: typeof spec.body === "string" ? spec.body : null,
+    delayMs: optionalInteger(spec, "delay_ms", 0, 120_000) ?? 0,
+    drop: spec.drop === true,
+    count: optionalInteger(spec, "count", 1, 1_000_000),
+    skip: optionalInteger(spec, "skip", 0, 1_000_000) ?? 0,
+    probability,
+    hits: 0,
+  };
+  if (fault.status === null && !fault.drop && fault.delayMs === 0) {
+    throw new ApiError(400, "a fault needs status, drop or delay_ms");
+  }
+  fault.pattern = globToRegExp(fault.path);
+  state.faults.push(fault);
+  return fault;
+}
+
+export function describeFault({ pattern: _pattern, ...fault }) {
+  return fault;
+}
+
+/** The fault that applies to this request, if any; counts it as used. */
+export function takeFault(state, method, path) {
+  const fault = state.faults.find(
+    (candidate) => (candidate.method === "*" || candidate.method === method) && candidate.pattern.test(path),
+  );
+  if (!fault) return null;
+  if (fault.skip > 0) {
+    fault.skip -= 1;
+    return null;
+  }
+  if (Math.random() >= fault.probability) return null;
+  fault.hits += 1;
+  if (fault.count !== null) {
+    fault.count -= 1;
+    if (fault.count === 0) state.faults.splice(state.faults.indexOf(fault), 1);
+  }
+  return fault;
+}
