@@ -1,0 +1,29 @@
+// The selected language: writing the dictionary into the page and switching languages.
+import { $, $$ } from "./dom";
+import { syncStartButton } from "./status";
+import { dictionaryText, type I18nKey, type LangCode } from "./texts";
+
+export let currentLang: LangCode = "ru";
+
+/** The current language's text of a key, looked up at the moment it is shown. */
+export function tr(key: I18nKey): string {
+  return dictionaryText(currentLang, key);
+}
+
+export function applyI18n(): void {
+  for (const element of $$("[data-i18n]")) {
+    const text = dictionaryText(currentLang, element.dataset.i18n ?? "");
+    if (text) element.textContent = text;
+  }
+  $("#tsAssistantClose")?.setAttribute("aria-label", tr("assistant_dismiss"));
+  $("#tsAiPrompt")?.setAttribute("placeholder", tr("ai_placeholder"));
+  syncStartButton();
+}
+
+export function setLang(code: LangCode): void {
+  currentLang = code;
+  for (const button of $$(".ts__langbtn")) {
+    button.setAttribute("aria-pressed", String(button.dataset.lang === code));
+  }
+  applyI18n();
+}
