@@ -55,7 +55,7 @@ function pushBounded(list, entry) {
 
 /** Something a test may want to check later (a received report, chunk, e-mail...). */
 export function recordEvent(state, type, fields) {
-  pushBounded(state.events, { type, at: new Date().toISOString(), ...fields });
+  pushBounded(state.events, { ...fields, type, at: new Date().toISOString() });
 }
 
 export function recordRequest(state, entry) {

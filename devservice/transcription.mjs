@@ -22,7 +22,7 @@ async function transcribeFile({ state, req }) {
   const media = state.media.create();
   media.append(file.bytes);
   const owner = userOf(state, req);
-  recordEvent(state, "file_upload", { name: file.name, type: file.type, bytes: file.bytes.length, sha256: media.digest() });
+  recordEvent(state, "file_upload", { name: file.name, mime_type: file.type, bytes: file.bytes.length, sha256: media.digest() });
   const answer = finishRun(state, {
     source: { kind: "file", name: file.name, bytes: file.bytes.length },
     owner,

@@ -54,7 +54,7 @@ async function chunk({ state, req, params }) {
   const expected = expectedChunkBytes(upload, index);
   if (file.bytes.length !== expected) throw new ApiError(400, `Chunk ${index} has ${file.bytes.length} bytes, expected ${expected}`);
   appendChunk(upload.chunks, index, file.bytes);
-  recordEvent(state, "file_chunk", { upload_id: upload.id, index, bytes: file.bytes.length, name: file.name, type: file.type });
+  recordEvent(state, "file_chunk", { upload_id: upload.id, index, bytes: file.bytes.length, name: file.name, mime_type: file.type });
   return answer();
 }
 
@@ -73,7 +73,7 @@ async function finalize({ state, req, params }) {
   recordEvent(state, "file_upload", {
     upload_id: upload.id,
     name: upload.sourceName,
-    type: upload.mimeType,
+    mime_type: upload.mimeType,
     bytes: upload.chunks.media.bytes,
     sha256: upload.chunks.media.digest(),
   });

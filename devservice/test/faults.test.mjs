@@ -1,0 +1,44 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { useDevService } from "../test-support/service.mjs";
+
+const service = useDevService();
+
+test("a programmed status answers the matching requests only, for its count", async () => {
+  await service.request("POST", "/__control/faults", {
+    json: { method: "POST", path: "/api/recordings/*/chunk", status: 503, detail: "Busy", count: 2 },
+  });
+  const path = "/api/recordings/rec_x/chunk";
+  const first = await service.request("POST", path);
+  assert.deepEqual([first.status, first.body], [503, { detail: "Busy" }]);
+  assert.equal(first.headers.get("connection"), "close", "no kept-alive connection while faults are set");
+  assert.equal((await service.request("GET", "/api/health")).status, 200, "other paths are untouched");
+  assert.equal((await service.request("POST", path)).status, 503);
+  const third = await service.request("POST", path);
+  assert.deepEqual([third.status, third.body], [404, { detail: "Recording session not found" }], "the fault is used up");
+  assert.deepEqual((await service.request("GET", "/__control/faults")).body.faults, []);
+});
+
+test("skip lets the first requests through; an empty fault body falls back to the bare status", async () => {
+  await service.request("POST", "/__control/faults", { json: { path: "/api/health", status: 413, skip: 1, count: 1 } });
+  assert.equal((await service.request("GET", "/api/health")).status, 200);
+  const refused = await fetch(`${service.url}/api/health`);
+  assert.deepEqual([refused.status, await refused.text()], [413, ""]);
+});
+
+test("a dropped connection gives the client no answer at all, after the programmed delay", async () => {
+  await service.request("POST", "/__control/faults", { json: { path: "/api/**", drop: true, delay_ms: 150, count: 1 } });
+  const started = Date.now();
+  await assert.rejects(fetch(`${service.url}/api/auth/start`, { method: "POST", body: "{}" }), TypeError);
+  assert.ok(Date.now() - started >= 140);
+  const logged = (await service.request("GET", "/__control/requests?path=/api/auth")).body.requests;
+  assert.deepEqual(logged.map((entry) => entry.status), [null]);
+});
+
+test("faults are checked and reset clears them", async () => {
+  const bad = await service.request("POST", "/__control/faults", { json: { path: "/api/health" } });
+  assert.equal(bad.status, 400);
+  await service.request("POST", "/__control/faults", { json: { path: "/api/health", status: 500 } });
+  await service.request("POST", "/__control/reset");
+  assert.equal((await service.request("GET", "/api/health")).status, 200);
+});
