@@ -1,0 +1,44 @@
+// Page tests: `unit` imports the page's pure TypeScript directly; `page` drives Debian's Chromium
+// against the stand-in service. The page is built beforehand by the caller, never here.
+import { defineConfig } from "@playwright/test";
+import { join } from "node:path";
+import { chromiumPath, repoRoot } from "./paths";
+
+/** Keeps Chromium off the network and away from its own services; recording specs add media flags. */
+export const CHROMIUM_ARGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+  "--disable-quic",
+];
+
+export default defineConfig({
+  // The machine has two cores, shared with other builds.
+  workers: 2,
+  forbidOnly: Boolean(process.env.CI),
+  reporter: [["list"]],
+  outputDir: join(repoRoot, "build", "page-test-results"),
+  timeout: 30_000,
+  expect: { timeout: 5_000 },
+  projects: [
+    {
+      name: "unit",
+      testDir: "./unit",
+      testMatch: "**/*.test.ts",
+    },
+    {
+      name: "page",
+      testDir: "./specs",
+      testMatch: "**/*.spec.ts",
+      use: {
+        browserName: "chromium",
+        launchOptions: { executablePath: chromiumPath, args: CHROMIUM_ARGS },
+        locale: "ru-RU",
+        trace: "retain-on-failure",
+      },
+    },
+  ],
+});
