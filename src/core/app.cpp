@@ -1,0 +1,64 @@
+#include "core/app.hpp"
+
+#include "core/bridge.hpp"
+#include "core/commands.hpp"
+#include "core/embedded.hpp"
+#include "core/link_policy.hpp"
+#include "core/shell.hpp"
+#include "core/tray.hpp"
+
+#include <quillo/settings.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace quillo {
+namespace {
+
+std::unique_ptr<EmbeddedContext> make_context(const AppOptions& options) {
+  return std::make_unique<EmbeddedContext>(EmbeddedContext{
+      .product_name = std::string(settings::kProductName),
+      .app_id = std::string(settings::kAppId),
+      .private_host = std::string(settings::kPrivateHost),
+      .page_icon = std::string(settings::kPageIcon),
+      .service_url = options.service_url,
+      .window = {.label = "main",
+                 .title = std::string(settings::kProductName),
+                 .width = 1100,
+                 .height = 800,
+                 .min_width = 800,
+                 .min_height = 600},
+      .assets = AssetStore(embedded::assets()),
+      .bridge_script = embedded::bridge_script(),
+      .link_script = embedded::link_script(),
+  });
+}
+
+}  // namespace
+
+int run_app(const AppOptions& options) {
+  Workers workers(2);
+  Bridge bridge(make_bridge_key(), workers, post_to_main);
+  add_commands(bridge);
+
+  ShellRegistrations registrations;
+  registrations.open_link = [](const std::string& url) {
+    if (may_open_externally(url)) (void)open_with_system(url);
+  };
+  registrations.setup = [](Shell& shell) {
+    return setup_tray(shell, std::string(settings::kProductName));
+  };
+  registrations.on_close_requested = [](Window& window) { (void)window.hide(); };
+  registrations.bridge = &bridge;
+  registrations.context = make_context(options);
+  registrations.automation = options.automation;
+
+  const Result<int> ran = run_shell(std::move(registrations));
+  if (!ran) {
+    std::cerr << "error while running Quillo: " << ran.error() << '\n';
+    return 1;
+  }
+  return ran.value();
+}
+
+}  // namespace quillo

@@ -1,0 +1,37 @@
+#include "core/tray.hpp"
+
+#include <utility>
+
+namespace quillo {
+
+void show_main_window(Shell& shell) {
+  Window* window = shell.find_window("main");
+  if (window == nullptr) return;
+  // Failures here have nowhere useful to go.
+  (void)window->show();
+  (void)window->focus();
+}
+
+Status setup_tray(Shell& shell, std::string tooltip) {
+  MenuItem quit{.id = "quit", .text = "Выйти", .enabled = true, .accelerator = ""};
+  MenuItem show{.id = "show", .text = "Открыть Quillo", .enabled = true, .accelerator = ""};
+
+  TrayIconSpec spec;
+  spec.tooltip = std::move(tooltip);
+  spec.menu = {std::move(show), std::move(quit)};
+  spec.on_menu = [&shell](std::string_view id) {
+    if (id == "quit") {
+      shell.exit(0);
+    } else if (id == "show") {
+      show_main_window(shell);
+    }
+  };
+  spec.on_icon = [&shell](const TrayEvent& event) {
+    if (event.kind == TrayEventKind::Click && event.button == MouseButton::Left) {
+      show_main_window(shell);
+    }
+  };
+  return shell.add_tray_icon(std::move(spec));
+}
+
+}  // namespace quillo

@@ -1,0 +1,29 @@
+// `window.__nativeBridge.invoke(command, args)`: a promise of the command's JSON result that
+// rejects with the command's error text.
+import { hostConfig, messageHandler } from "./host_config";
+
+type Answer = { ok: unknown } | { error: string };
+
+function install(): void {
+  const handler = messageHandler("quillo");
+  if (!handler) return;
+
+  async function invoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
+    const reply = await handler!.postMessage({ key: hostConfig.key, command, args: args ?? null });
+    const answer = JSON.parse(String(reply)) as Answer;
+    if ("error" in answer) throw answer.error;
+    return answer.ok;
+  }
+
+  Object.defineProperty(window, "__nativeBridge", {
+    value: Object.freeze({ invoke }),
+    enumerable: false,
+    writable: false,
+    configurable: false,
+  });
+  if (hostConfig.serviceUrl) {
+    Object.defineProperty(window, "__QUILLO_SERVICE_URL__", { value: hostConfig.serviceUrl });
+  }
+}
+
+install();

@@ -1,0 +1,117 @@
+#include "platform/linux/linux_shell.hpp"
+
+#include "platform/linux/gtk_util.hpp"
+#include "platform/linux/script_bridge.hpp"
+#include "platform/linux/tray_indicator.hpp"
+#include "platform/linux/web_context.hpp"
+
+#include <gio/gio.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace quillo {
+namespace linux_shell {
+namespace {
+
+Result<std::vector<unsigned char>> page_icon(const EmbeddedContext& context) {
+  auto answer = context.assets.answer(context.page_icon);
+  if (!answer) return Error{answer.error()};
+  return std::move(answer).value().body;
+}
+
+GdkPixbuf* decode_png(const std::vector<unsigned char>& png) {
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  if (!gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), nullptr) ||
+      !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+    return nullptr;
+  }
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  return pixbuf == nullptr ? nullptr : GDK_PIXBUF(g_object_ref(pixbuf));
+}
+
+// The indicator host reads the icon from a file, so it goes into the user's cache.
+Result<std::string> write_tray_icon(const EmbeddedContext& context, const std::vector<unsigned char>& png) {
+  GCharPtr dir(g_build_filename(g_get_user_cache_dir(), context.app_id.c_str(), nullptr));
+  if (g_mkdir_with_parents(dir.get(), 0700) != 0) return Error{"cannot create " + std::string(dir.get())};
+  GCharPtr path(g_build_filename(dir.get(), "tray-icon.png", nullptr));
+  std::ofstream out(path.get(), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (!out) return Error{"cannot write " + std::string(path.get())};
+  return std::string(path.get());
+}
+
+}  // namespace
+
+Window* LinuxShell::find_window(std::string_view label) {
+  if (main_window_ && main_window_->label() == label) return main_window_.get();
+  return nullptr;
+}
+
+Status LinuxShell::add_tray_icon(TrayIconSpec spec) {
+  auto png = page_icon(context_);
+  if (!png) return Error{png.error()};
+  auto path = write_tray_icon(context_, png.value());
+  if (!path) return Error{path.error()};
+  return create_tray_indicator(std::move(spec), context_.app_id, path.value());
+}
+
+void LinuxShell::exit(int code) {
+  exit_code_ = code;
+  if (gtk_main_level() > 0) {
+    gtk_main_quit();
+  } else {
+    std::exit(code);
+  }
+}
+
+}  // namespace linux_shell
+
+Result<int> run_shell(ShellRegistrations registrations) {
+  if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
+  const EmbeddedContext& context = *registrations.context;
+
+  linux_shell::LinuxShell shell(context);
+  WebKitWebContext* web_context = linux_shell::create_web_context(context);
+  WebKitUserContentManager* content =
+      linux_shell::create_content_manager(context, *registrations.bridge, registrations.open_link);
+  auto window = std::make_unique<linux_shell::MainWindow>(
+      context.window, web_context, content, registrations.automation,
+      registrations.on_close_requested);
+  if (registrations.automation) {
+    linux_shell::enable_automation(web_context, window->view(), context.product_name);
+  }
+  if (auto png = linux_shell::page_icon(context)) {
+    if (GdkPixbuf* icon = linux_shell::decode_png(png.value())) {
+      window->set_icon(icon);
+      g_object_unref(icon);
+    }
+  }
+  window->load(linux_shell::private_origin(context) + "/index.html");
+  shell.set_main_window(std::move(window));
+
+  if (const Status setup = registrations.setup(shell); !setup) return Error{setup.error()};
+  gtk_main();
+  return shell.exit_code();
+}
+
+void post_to_main(std::function<void()> task) {
+  auto* kept = new std::function<void()>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      kept, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+Status open_with_system(const std::string& url) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return Done{};
+  std::string message = error != nullptr ? error->message : "cannot open " + url;
+  g_clear_error(&error);
+  return Error{message};
+}
+
+}  // namespace quillo

@@ -1,0 +1,62 @@
+#include "platform/linux/main_window.hpp"
+
+#include <utility>
+
+namespace quillo::linux_shell {
+
+MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context,
+                       WebKitUserContentManager* content, bool automation,
+                       std::function<void(Window&)> on_close_requested)
+    : label_(config.label), on_close_requested_(std::move(on_close_requested)) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), config.width, config.height);
+  gtk_window_set_resizable(GTK_WINDOW(window_), config.resizable);
+  if (config.centered) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  GdkGeometry limits{};
+  limits.min_width = config.min_width;
+  limits.min_height = config.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                       "user-content-manager", content,
+                                       "is-controlled-by-automation", automation, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  gtk_widget_show_all(window_);
+}
+
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  window->on_close_requested_(*window);
+  return TRUE;  // the window is never destroyed by a close request
+}
+
+Status MainWindow::show() {
+  gtk_widget_show(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+  return Done{};
+}
+
+Status MainWindow::focus() {
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  gtk_window_present(GTK_WINDOW(window_));
+  return Done{};
+}
+
+Status MainWindow::hide() {
+  gtk_widget_hide(window_);
+  return Done{};
+}
+
+void MainWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(GTK_WINDOW(window_), icon); }
+
+void MainWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
+
+}  // namespace quillo::linux_shell

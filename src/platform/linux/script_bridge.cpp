@@ -1,0 +1,91 @@
+#include "platform/linux/script_bridge.hpp"
+
+#include "platform/linux/gtk_util.hpp"
+#include "platform/linux/web_context.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+namespace quillo::linux_shell {
+namespace {
+
+constexpr const char* kCallHandler = "quillo";
+constexpr const char* kLinkHandler = "quilloLink";
+constexpr std::string_view kConfigToken = "__QUILLO_HOST_CONFIG__";
+
+struct Handlers {
+  const Bridge* bridge;
+  std::function<void(const std::string&)> open_link;
+};
+
+std::string to_json(JSCValue* value) {
+  GCharPtr text(jsc_value_to_json(value, 0));
+  return text ? std::string(text.get()) : std::string();
+}
+
+gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                 gpointer data) {
+  const auto* handlers = static_cast<const Handlers*>(data);
+  JSCContext* js = jsc_value_get_context(value);
+  g_object_ref(js);
+  webkit_script_message_reply_ref(reply);
+  handlers->bridge->dispatch(to_json(value), [js, reply](const std::string& answer) {
+    GObjectPtr<JSCValue> result(jsc_value_new_string(js, answer.c_str()));
+    webkit_script_message_reply_return_value(reply, result.get());
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
+  return TRUE;
+}
+
+void on_link(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  const auto* handlers = static_cast<const Handlers*>(data);
+  const auto message = nlohmann::json::parse(to_json(value), nullptr, false);
+  if (!message.is_object() || message.value("key", "") != handlers->bridge->key()) return;
+  const auto url = message.find("url");
+  if (url != message.end() && url->is_string()) handlers->open_link(url->get<std::string>());
+}
+
+// The scripts learn the call key and the service URL from the host at injection time.
+std::string with_host_config(std::string_view script, const EmbeddedContext& context,
+                             const Bridge& bridge) {
+  const std::string config =
+      nlohmann::json{{"key", bridge.key()}, {"serviceUrl", context.service_url}}.dump();
+  std::string source(script);
+  for (auto at = source.find(kConfigToken); at != std::string::npos;
+       at = source.find(kConfigToken, at + config.size())) {
+    source.replace(at, kConfigToken.size(), config);
+  }
+  return source;
+}
+
+void inject(WebKitUserContentManager* manager, const std::string& source, const char* const* allow) {
+  WebKitUserScript* script = webkit_user_script_new(
+      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+WebKitUserContentManager* create_content_manager(const EmbeddedContext& context,
+                                                 const Bridge& bridge,
+                                                 const std::function<void(const std::string&)>& open_link) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  // Only top-level pages of the private origin get the scripts, and with them the key.
+  const std::string origin_pattern = private_origin(context) + "/*";
+  const char* allow[] = {origin_pattern.c_str(), nullptr};
+  inject(manager, with_host_config(context.bridge_script, context, bridge), allow);
+  inject(manager, with_host_config(context.link_script, context, bridge), allow);
+
+  auto* handlers = new Handlers{&bridge, open_link};  // lives as long as the process
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kCallHandler, nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::quillo", G_CALLBACK(on_call), handlers);
+  webkit_user_content_manager_register_script_message_handler(manager, kLinkHandler);
+  g_signal_connect(manager, "script-message-received::quilloLink", G_CALLBACK(on_link), handlers);
+  return manager;
+}
+
+}  // namespace quillo::linux_shell

@@ -1,0 +1,24 @@
+// The web context: a persistent profile named by the application identifier, the private
+// scheme that serves the embedded page, and WebDriver automation when asked for.
+#pragma once
+
+#include "core/shell.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace quillo::linux_shell {
+
+// The page's origin. Where local storage lives depends on it: never change it once shipped.
+inline constexpr const char* kPrivateScheme = "quillo";
+
+std::string private_origin(const EmbeddedContext& context);
+
+// Main thread. The store must outlive the context.
+WebKitWebContext* create_web_context(const EmbeddedContext& context);
+
+// Main thread. Answers WebDriver sessions with `view`.
+void enable_automation(WebKitWebContext* web_context, WebKitWebView* view, const std::string& name);
+
+}  // namespace quillo::linux_shell
