@@ -97,5 +97,56 @@ TEST(PulseCapture, RecordsTheToneOfTheDefaultSinkWithoutTheSilenceAround) {
   EXPECT_NEAR(static_cast<double>(crossings) / 2.0 / seconds, kToneHz, kToneHz * 0.05);
 }
 
+struct SinkCase {
+  const char* sink_name;
+  const char* sink_format;
+  std::uint16_t format_tag;
+  std::uint16_t channels;
+  std::uint32_t rate;
+  std::uint16_t bits;
+};
+
+TEST(PulseCapture, ReportsTheDefaultSinksRateAndChannelsAsTheMixFormat) {
+  if (!testing::program_on_path("pulseaudio")) GTEST_SKIP() << "pulseaudio is not installed; no real server to capture";
+  testing::TempDir dir;
+  testing::PulseTestServer server(dir / "pulse");
+  ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not come up";
+
+  const SinkCase cases[] = {
+      {"s16_mono", "format=s16le rate=44100 channels=1", kFormatPcm, 1, 44100, 16},
+      {"s32_surround", "format=s32le rate=96000 channels=6", kFormatIeeeFloat, 6, 96000, 32},
+      {"float_stereo", "format=float32le rate=22050 channels=2", kFormatIeeeFloat, 2, 22050, 32},
+  };
+  for (const SinkCase& c : cases) {
+    SCOPED_TRACE(c.sink_name);
+    const std::string load =
+        std::string("pactl load-module module-null-sink sink_name=") + c.sink_name + " " + c.sink_format + " >/dev/null";
+    ASSERT_EQ(std::system(load.c_str()), 0);
+    ASSERT_EQ(std::system((std::string("pactl set-default-sink ") + c.sink_name).c_str()), 0);
+
+    platform::PulseLoopbackSource source;
+    auto opened = source.open();
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const MixFormat& format = source.mix_format();
+    EXPECT_EQ(format.format_tag, c.format_tag);
+    EXPECT_EQ(format.channels, c.channels);
+    EXPECT_EQ(format.samples_per_sec, c.rate);
+    EXPECT_EQ(format.bits_per_sample, c.bits);
+    EXPECT_EQ(format.block_align, c.channels * c.bits / 8);
+  }
+}
+
+TEST(PulseCapture, OpeningFailsWithoutAServer) {
+  testing::TempDir dir;
+  setenv("PULSE_RUNTIME_PATH", dir.path().c_str(), 1);
+  setenv("HOME", dir.path().c_str(), 1);
+  unsetenv("PULSE_SERVER");
+
+  platform::PulseLoopbackSource source;
+  auto opened = source.open();
+  ASSERT_FALSE(opened.ok());
+  EXPECT_NE(opened.error().find("PulseAudio"), std::string::npos) << opened.error();
+}
+
 }  // namespace
 }  // namespace quillo::capture
