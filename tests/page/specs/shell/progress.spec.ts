@@ -1,0 +1,99 @@
+import type { Page } from "@playwright/test";
+import { expect, test } from "../../fixtures";
+import { openProbePage, type ProbeWindow } from "./probe";
+
+async function openPausedProbe(page: Page, origin: string): Promise<void> {
+  await page.clock.install();
+  await openProbePage(page, origin);
+  await page.clock.pauseAt(Date.now() + 60_000);
+}
+
+/** The bar's width in percent, as the browser holds it ("37.4%" → 37.4). */
+const barWidth = (page: Page) =>
+  page.locator("#tsBar").evaluate((bar: HTMLElement) => (bar.style.width.endsWith("%") ? parseFloat(bar.style.width) : NaN));
+const progressValue = (page: Page) => page.evaluate(() => (window as unknown as ProbeWindow).shellProbe.progressValue());
+
+test("setProgress draws non-numbers as 0 and clamps to 0..100", async ({ page, devservice }) => {
+  await openProbePage(page, devservice.url);
+  const cases: Array<[unknown, number]> = [
+    ["abc", 0],
+    [null, 0],
+    [150, 100],
+    [-20, 0],
+    [37.44, 37.4],
+    ["61", 61],
+  ];
+  for (const [value, width] of cases) {
+    await page.evaluate((v) => (window as unknown as ProbeWindow).shellProbe.setProgress(v), value);
+    expect(await barWidth(page), String(value)).toBe(width);
+  }
+});
+
+test("startProgress creeps from 2 towards 95 and never passes it", async ({ page, devservice }) => {
+  await openPausedProbe(page, devservice.url);
+  await page.evaluate(() => (window as unknown as ProbeWindow).shellProbe.startProgress());
+  expect(await barWidth(page)).toBe(2);
+  let previous = 2;
+  for (let tick = 0; tick < 5; tick += 1) {
+    await page.clock.runFor(170);
+    const value = await progressValue(page);
+    expect(value - previous, `tick ${tick}`).toBeGreaterThanOrEqual(0.8 - 1e-9);
+    expect(await barWidth(page), `tick ${tick} drawn with one decimal`).toBe(Number(value.toFixed(1)));
+    previous = value;
+  }
+  await page.clock.runFor(120_000);
+  expect(await progressValue(page)).toBe(95);
+  expect(await barWidth(page)).toBe(95);
+});
+
+test("startProgress from 99 with cap 95 holds 95% until finished", async ({ page, devservice }) => {
+  await openPausedProbe(page, devservice.url);
+  await page.evaluate(() => (window as unknown as ProbeWindow).shellProbe.startProgress(99, 95));
+  expect(await barWidth(page)).toBe(95);
+  await page.clock.runFor(10_000);
+  expect(await barWidth(page)).toBe(95);
+
+  const widthAtFinish = await page.evaluate(() => {
+    const probeWindow = window as unknown as ProbeWindow & { finished?: Promise<string> };
+    probeWindow.finished = probeWindow.shellProbe.finishProgress().then(() => "finished");
+    return parseFloat((document.querySelector("#tsBar") as HTMLElement).style.width);
+  });
+  expect(widthAtFinish).toBe(98);
+  await page.clock.runFor(120);
+  expect(await barWidth(page)).toBe(100);
+  await page.clock.runFor(120);
+  expect(await page.evaluate(() => (window as unknown as { finished: Promise<string> }).finished)).toBe("finished");
+  expect(await progressValue(page)).toBe(98);
+  // The animation is over: time passing changes nothing.
+  await page.clock.runFor(2_000);
+  expect(await barWidth(page)).toBe(100);
+});
+
+test("setProgress leaves a running animation going; resetProgress stops it at 0%", async ({ page, devservice }) => {
+  await openPausedProbe(page, devservice.url);
+  await page.evaluate(() => {
+    const { shellProbe } = window as unknown as ProbeWindow;
+    shellProbe.startProgress(1, 97);
+    shellProbe.setProgress(50);
+  });
+  await page.clock.runFor(170);
+  expect(await progressValue(page)).toBeGreaterThan(50);
+
+  await page.evaluate(() => (window as unknown as ProbeWindow).shellProbe.resetProgress());
+  expect(await barWidth(page)).toBe(0);
+  await page.clock.runFor(5_000);
+  expect(await barWidth(page)).toBe(0);
+  expect(await progressValue(page)).toBe(0);
+});
+
+test("finishProgress keeps a value above 98", async ({ page, devservice }) => {
+  await openPausedProbe(page, devservice.url);
+  const finished = page.evaluate(async () => {
+    const { shellProbe } = window as unknown as ProbeWindow;
+    shellProbe.setProgress(99.5);
+    await shellProbe.finishProgress();
+    return shellProbe.progressValue();
+  });
+  await page.clock.runFor(240);
+  expect(await finished).toBe(99.5);
+});
