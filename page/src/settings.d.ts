@@ -6,6 +6,8 @@ declare const QUILLO_SETTINGS: {
   pageIcon: string;
   serviceUrl: string;
   supportPhone: string;
+  /** The support telephone as a tel: link. */
+  supportPhoneHref: string;
   supportEmail: string;
   chatLink: string;
   authEmailPlaceholder: string;
