@@ -4,11 +4,13 @@ import { handleGlobalClick } from "./click-dispatch";
 import { $ } from "./dom";
 import { setLang } from "./i18n";
 import { setMode } from "./modes";
+import { attachWindowErrorHandlers } from "./monitoring";
 import { resolveNoticeModal } from "./notice";
 import { setTab } from "./tabs";
 
 /** Attaches the page's handlers; a control that is missing is skipped, never fatal. */
 export function attachHandlers(): void {
+  attachWindowErrorHandlers();
   document.addEventListener("click", handleGlobalClick);
   $("#tsNoticeOk")?.addEventListener("click", () => resolveNoticeModal("ok"));
   $("#tsNoticeAction")?.addEventListener("click", () => resolveNoticeModal("action"));

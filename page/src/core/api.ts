@@ -1,0 +1,141 @@
+// Service API conventions (base URL, bearer token, error messages) and the account endpoints.
+import { SIGNED_OUT, type AccountSnapshot } from "./account";
+import { parseApiErrorResponse } from "./api-rules";
+import { AUTH_BASE_URL } from "./base-url";
+import { reportFrontendError } from "./monitoring";
+
+export { AUTH_BASE_URL };
+export { normalizeEmail, parseApiErrorResponse } from "./api-rules";
+
+/** The Service error: a plain error whose message is the only thing callers look at. */
+export function serviceError(message: string): Error {
+  return new Error(message);
+}
+
+/** The stored bearer token, or null when there is none or the storage cannot be read. */
+export function getStoredToken(): string | null {
+  try {
+    return localStorage.getItem("ts_token") || null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Token policy "required": the Authorization header, or the Service error "Auth required"
+ * before any request is made.
+ */
+export function requiredAuthHeader(): Record<string, string> {
+  const token = getStoredToken();
+  if (!token) throw serviceError("Auth required");
+  return { Authorization: "Bearer " + token };
+}
+
+/** Token policy "sent when stored": the Authorization header only when a token is stored. */
+export function storedAuthHeader(): Record<string, string> {
+  const token = getStoredToken();
+  return token ? { Authorization: "Bearer " + token } : {};
+}
+
+export interface ApiErrorDescription {
+  title: string;
+  route: string;
+  userEmail?: string;
+  context?: Record<string, unknown>;
+}
+
+/** Reports a failed answer without waiting and raises its Service error. */
+export async function throwApiError(response: Response, description: ApiErrorDescription): Promise<never> {
+  const message = await parseApiErrorResponse(response);
+  void reportFrontendError({
+    title: description.title,
+    message,
+    route: description.route,
+    statusCode: response.status,
+    userEmail: description.userEmail,
+    context: description.context ?? {},
+  });
+  throw serviceError(message);
+}
+
+/** POSTs one JSON object; a network failure reaches the caller unchanged. */
+export function postJson(path: string, body: unknown, headers: Record<string, string> = {}): Promise<Response> {
+  return fetch(AUTH_BASE_URL + path, {
+    method: "POST",
+    headers: { ...headers, "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+}
+
+export async function apiStart(email: string): Promise<{ session_id: string }> {
+  const response = await postJson("/api/auth/start", { email });
+  if (!response.ok) return throwApiError(response, { title: "Auth start failed", route: "/api/auth/start", userEmail: email });
+  return response.json();
+}
+
+export interface VerifyAnswer {
+  token: string;
+  is_new_user?: boolean;
+  user?: { email?: string | null } | null;
+}
+
+export async function apiVerify(sessionId: string, code: string): Promise<VerifyAnswer> {
+  const response = await postJson("/api/auth/verify", { session_id: sessionId, code });
+  if (!response.ok) return throwApiError(response, { title: "Auth verify failed", route: "/api/auth/verify" });
+  return response.json();
+}
+
+/** The Account snapshot from the service; never fails, and asks nothing without a token. */
+export async function apiMe(): Promise<AccountSnapshot> {
+  const token = getStoredToken();
+  if (!token) return SIGNED_OUT;
+  try {
+    const response = await fetch(AUTH_BASE_URL + "/api/me", { headers: { Authorization: "Bearer " + token } });
+    if (!response.ok) return SIGNED_OUT;
+    return (await response.json()) as AccountSnapshot;
+  } catch {
+    return SIGNED_OUT;
+  }
+}
+
+/** A token-required GET whose failure carries the raw body and is not reported. */
+async function getWithToken<T>(path: string): Promise<T> {
+  const headers = requiredAuthHeader();
+  const response = await fetch(AUTH_BASE_URL + path, { headers });
+  if (!response.ok) throw serviceError(await response.text());
+  return response.json();
+}
+
+export interface HistoryEntry {
+  id: string | number;
+  title?: string;
+  date?: string;
+  text?: string;
+  summary?: string;
+  media_url?: string;
+}
+
+export function apiHistory(): Promise<{ items?: HistoryEntry[] }> {
+  return getWithToken("/api/history");
+}
+
+export function apiHistoryItem(id: string | number): Promise<HistoryEntry> {
+  return getWithToken("/api/history/" + id);
+}
+
+export async function apiHistorySendEmail(id: string | number, sendEmail: boolean, sendAudio: boolean): Promise<{ warning?: string }> {
+  const headers = requiredAuthHeader();
+  const route = "/api/history/" + id + "/email";
+  const response = await postJson(route, { send_email: sendEmail, send_audio: sendAudio }, headers);
+  if (!response.ok) return throwApiError(response, { title: "History email send failed", route });
+  return response.json();
+}
+
+/** A probe of the service: true for a 2xx answer, false otherwise. */
+export async function checkHealth(): Promise<boolean> {
+  try {
+    return (await fetch(AUTH_BASE_URL + "/api/health")).ok;
+  } catch {
+    return false;
+  }
+}
