@@ -30,6 +30,7 @@ async function bundleScript(entry) {
     target: "es2020",
     minify: true,
     legalComments: "none",
+    charset: "utf8",
     define: { QUILLO_SETTINGS: JSON.stringify(settings) },
   });
   const code = result.outputFiles[0].text.trim();

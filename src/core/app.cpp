@@ -5,6 +5,7 @@
 #include "core/embedded.hpp"
 #include "core/link_policy.hpp"
 #include "core/shell.hpp"
+#include "core/system_audio.hpp"
 #include "core/tray.hpp"
 
 #include <quillo/settings.hpp>
@@ -37,9 +38,11 @@ std::unique_ptr<EmbeddedContext> make_context(const AppOptions& options) {
 }  // namespace
 
 int run_app(const AppOptions& options) {
+  // Outlives the shell: a capture keeps running while the window is hidden.
+  capture::CaptureService capture(make_system_audio_source);
   Workers workers(2);
   Bridge bridge(make_bridge_key(), workers, post_to_main);
-  add_commands(bridge);
+  add_commands(bridge, capture);
 
   ShellRegistrations registrations;
   registrations.open_link = [](const std::string& url) {

@@ -3,27 +3,22 @@
 #include "core/platform_name.hpp"
 
 namespace quillo {
-namespace {
 
-// The capture service arrives with the system-audio capture; until then the page hears so
-// plainly instead of a pretend success.
-auto not_available(std::string name) {
-  return [name = std::move(name)](const nlohmann::json&) -> Result<nlohmann::json> {
-    return Error{name + ": not available yet"};
-  };
-}
+using nlohmann::json;
 
-}  // namespace
-
-void add_commands(Bridge& bridge) {
+void add_commands(Bridge& bridge, capture::CaptureService& capture) {
   bridge.add({"get_platform", RunsOn::MainThread, {},
-              [](const nlohmann::json&) -> Result<nlohmann::json> {
-                return nlohmann::json(std::string(kPlatformName));
-              }});
+              [](const json&) -> Result<json> { return json(std::string(kPlatformName)); }});
   bridge.add({"start_system_audio_capture", RunsOn::Worker, {"path"},
-              not_available("start_system_audio_capture")});
-  bridge.add({"stop_system_audio_capture", RunsOn::Worker, {},
-              not_available("stop_system_audio_capture")});
+              [&capture](const json& args) -> Result<json> {
+                auto started = capture.start(args.at("path").get<std::string>());
+                if (!started) return Error{started.error()};
+                return json(std::move(started).value());
+              }});
+  bridge.add({"stop_system_audio_capture", RunsOn::Worker, {}, [&capture](const json&) -> Result<json> {
+                capture.stop();
+                return json(nullptr);
+              }});
 }
 
 }  // namespace quillo

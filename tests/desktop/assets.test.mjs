@@ -1,0 +1,39 @@
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { driveHost, newProfile, origin } from "./support/host.mjs";
+
+const root = resolve(import.meta.dirname, "../..");
+let host;
+before(async () => {
+  host = await driveHost(newProfile());
+});
+after(() => host?.close());
+
+const pageShown = () =>
+  host.page.execute("return [location.origin, !!document.querySelector('.ts .ts__wrap #tsForm')]");
+
+test("the page loads from the private origin", async () => {
+  assert.equal(await host.page.url(), `${origin}/index.html`);
+  assert.deepEqual(await pageShown(), [origin, true]);
+  assert.equal(await host.page.execute("return isSecureContext"), true);
+});
+
+for (const path of ["/", "/blog.html", "/api/me", "/no/such/place?x=1"]) {
+  test(`navigating to ${path} shows the page itself`, async () => {
+    await host.page.navigate(`${origin}${path}`);
+    assert.deepEqual(await pageShown(), [origin, true]);
+  });
+}
+
+test("/og-image.jpg is the embedded JPEG, served as image/jpeg", async () => {
+  const expected = readFileSync(join(root, "assets/og-image.jpg"));
+  const [status, type, bytes] = await host.page.executeAsync(`
+    const done = arguments[0];
+    fetch('/og-image.jpg').then(async (r) => done([r.status, r.headers.get('content-type'),
+      Array.from(new Uint8Array(await r.arrayBuffer()))]), (e) => done(['failed', String(e), []]));`);
+  assert.equal(status, 200);
+  assert.equal(type, "image/jpeg");
+  assert.deepEqual(Buffer.from(bytes), expected);
+});

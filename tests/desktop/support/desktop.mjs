@@ -1,0 +1,71 @@
+// The desktop around the host: its windows (xdotool, wmctrl under a window manager) and its tray
+// menu, reached over D-Bus the way a tray host reaches it.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import { waitFor } from "./wait.mjs";
+
+const run = promisify(execFile);
+
+async function output(command, args) {
+  try {
+    return (await run(command, args, { timeout: 10000 })).stdout.trim();
+  } catch {
+    return "";
+  }
+}
+
+export async function visibleWindows(title) {
+  const ids = await output("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]);
+  return ids ? ids.split("\n") : [];
+}
+
+export async function windowGeometry(id) {
+  const text = await output("xdotool", ["getwindowgeometry", "--shell", id]);
+  return Object.fromEntries(text.split("\n").map((line) => line.split("=")).map(([k, v]) => [k, Number(v)]));
+}
+
+// Asks for a size through the window manager; it may refuse, so this does not wait for it.
+export async function resizeWindow(id, width, height) {
+  await run("xdotool", ["windowsize", id, String(width), String(height)]);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+}
+
+// Asks the window manager to close the window, as the title bar's button does.
+export async function closeWindow(title) {
+  await run("wmctrl", ["-F", "-c", title]);
+}
+
+function menuPath(appId) {
+  return `/org/ayatana/NotificationItem/${appId.replaceAll(".", "_")}/Menu`;
+}
+
+async function findMenuOwner(appId) {
+  const names = await output("gdbus", [
+    "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+    "--method", "org.freedesktop.DBus.ListNames",
+  ]);
+  for (const name of names.match(/:1\.\d+/g) ?? []) {
+    const xml = await output("gdbus", ["introspect", "--session", "--dest", name, "--object-path", menuPath(appId)]);
+    if (xml.includes("com.canonical.dbusmenu")) return name;
+  }
+  return null;
+}
+
+export async function trayMenu(appId) {
+  const owner = await waitFor(() => findMenuOwner(appId), "the tray menu on D-Bus");
+  const call = (...args) =>
+    output("gdbus", ["call", "--session", "--dest", owner, "--object-path", menuPath(appId), ...args]);
+  const layout = await call("--method", "com.canonical.dbusmenu.GetLayout", "0", "1", "['label']");
+  const items = [...layout.matchAll(/<\((\d+), \{'label': <'([^']*)'>\}/g)].map(([, id, label]) => ({
+    id: Number(id),
+    label,
+  }));
+  return {
+    labels: items.map((item) => item.label),
+    async click(label) {
+      const item = items.find((candidate) => candidate.label === label);
+      if (!item) throw new Error(`no tray item "${label}" in ${JSON.stringify(items)}`);
+      await call("--method", "com.canonical.dbusmenu.Event", String(item.id), "clicked", '<"">', "0");
+    },
+  };
+}
