@@ -1,0 +1,39 @@
+# Installs what a step needs on a fresh Debian machine: Debian packages that are missing, and the
+# npm packages pinned by package-lock.json. Sourced by the entry scripts.
+
+BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config nodejs npm
+  libbrotli-dev nlohmann-json3-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+  libayatana-appindicator3-dev libpulse-dev libgtest-dev libbenchmark-dev
+)
+TEST_PACKAGES=(
+  xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon webkit2gtk-driver
+  pulseaudio pulseaudio-utils sox chromium fonts-dejavu-core
+)
+
+install_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  # Node may come from elsewhere than Debian; any node 20 or newer will do.
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    missing=("${missing[@]/#nodejs/}"); missing=("${missing[@]/#npm/}")
+  fi
+  read -r -a missing <<<"${missing[*]}"
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+install_node_modules() {
+  # npm ci starts from scratch; skip it while the lock file is the one installed last.
+  local stamp=node_modules/.installed-lock.json
+  if [ "${1:-}" = "--always" ] || ! cmp -s package-lock.json "$stamp" 2>/dev/null; then
+    npm ci --no-audit --no-fund --loglevel=error
+    cp package-lock.json "$stamp"
+  fi
+}
