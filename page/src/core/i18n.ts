@@ -1,6 +1,8 @@
 // The selected language: writing the dictionary into the page and switching languages.
+import { syncAssistantHint } from "./assistant";
+import { syncAuthUi } from "./auth";
 import { $, $$ } from "./dom";
-import { syncStartButton } from "./status";
+import { syncStartButton, updateStatusText } from "./status";
 import { dictionaryText, type I18nKey, type LangCode } from "./texts";
 
 export let currentLang: LangCode = "ru";
@@ -26,4 +28,7 @@ export function setLang(code: LangCode): void {
     button.setAttribute("aria-pressed", String(button.dataset.lang === code));
   }
   applyI18n();
+  syncAuthUi();
+  updateStatusText();
+  syncAssistantHint();
 }

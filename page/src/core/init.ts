@@ -1,25 +1,52 @@
 // Handler registration and the start-up sequence of the page.
+import { setCachedMe } from "./account";
 import { syncAiPanelPlacement } from "./ai-placement";
+import { apiMe } from "./api";
+import { onAssistantAction, onAssistantClose, syncAssistantHint } from "./assistant";
+import { onAuthSend } from "./auth";
 import { handleGlobalClick } from "./click-dispatch";
 import { $ } from "./dom";
 import { setLang } from "./i18n";
 import { setMode } from "./modes";
 import { attachWindowErrorHandlers } from "./monitoring";
 import { resolveNoticeModal } from "./notice";
+import { onAuthVerify, onLogout } from "./sign-in";
+import { updateStatusText } from "./status";
 import { setTab } from "./tabs";
+import { attachDropZone, handleFileChange } from "../workflows/file-selection";
+import { refreshHistory } from "../workflows/history";
+import { clearTranscriptResult, onClearResult, onCopyTranscript, onResendEmail } from "../workflows/result-actions";
+import { renderSummary } from "../workflows/result-view";
 
 /** Attaches the page's handlers; a control that is missing is skipped, never fatal. */
 export function attachHandlers(): void {
   attachWindowErrorHandlers();
   document.addEventListener("click", handleGlobalClick);
+  $("#tsFile")?.addEventListener("change", () => void handleFileChange());
+  $("#tsSendEmail")?.addEventListener("change", syncAssistantHint);
+  $("#tsSendAudio")?.addEventListener("change", syncAssistantHint);
+  $("#tsAssistantClose")?.addEventListener("click", onAssistantClose);
+  $("#tsAssistantAction")?.addEventListener("click", onAssistantAction);
+  attachDropZone();
+  $("#tsCopyBtn")?.addEventListener("click", () => void onCopyTranscript());
+  $("#tsResendBtn")?.addEventListener("click", () => void onResendEmail());
+  $("#tsClearBtn")?.addEventListener("click", onClearResult);
   $("#tsNoticeOk")?.addEventListener("click", () => resolveNoticeModal("ok"));
   $("#tsNoticeAction")?.addEventListener("click", () => resolveNoticeModal("action"));
+  $("#tsLogoutBtn")?.addEventListener("click", onLogout);
   window.addEventListener("resize", syncAiPanelPlacement);
+  $("#authSend")?.addEventListener("click", () => void onAuthSend());
+  $("#authVerify")?.addEventListener("click", () => void onAuthVerify());
 }
 
 export async function init(): Promise<void> {
   setLang("ru");
   syncAiPanelPlacement();
+  renderSummary("");
+  clearTranscriptResult();
+  setCachedMe(await apiMe());
+  updateStatusText();
+  await refreshHistory();
   setTab("work");
   setMode("record");
 }

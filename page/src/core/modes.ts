@@ -1,9 +1,11 @@
 // The three input modes of the work form.
 import { meetingRecorder } from "../recording/state";
+import { syncAssistantHint } from "./assistant";
 import { $, $$, setShown } from "./dom";
 import { tr } from "./i18n";
 import { MODE_VIEWS, isModeChangeRefused, type InputMode } from "./mode-rules";
 import { showStatusMessage } from "./status";
+import { clearSelectedFileCard, redrawSelectedFileCard } from "../workflows/file-card";
 
 export let currentMode: InputMode = "record";
 
@@ -24,5 +26,11 @@ export function setMode(mode: InputMode): void {
   setShown($("#tsRecordWrap"), view.record);
   setShown($("#tsFname"), view.fileName);
   const fileInput = $<HTMLInputElement>("#tsFile");
-  if (view.dropsFile && fileInput) fileInput.value = "";
+  if (view.dropsFile) {
+    if (fileInput) fileInput.value = "";
+    clearSelectedFileCard();
+  } else {
+    redrawSelectedFileCard();
+  }
+  syncAssistantHint();
 }

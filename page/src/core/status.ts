@@ -1,5 +1,8 @@
-// The action status line and the start button's label.
-import { $ } from "./dom";
+// The action status line, the header's account controls and the start button's label.
+import { cachedMe } from "./account";
+import { getStoredToken } from "./api";
+import { syncAssistantHint } from "./assistant";
+import { $, $$, setShown } from "./dom";
 import { tr } from "./i18n";
 
 export type StatusTone = "info" | "ok" | "error";
@@ -18,6 +21,23 @@ export function showStatusMessage(message: string, tone: StatusTone = "info"): v
   line.dataset.tone = tone;
   line.style.display = message ? "flex" : "none";
   line.style.color = TONE_COLOURS[tone];
+}
+
+/**
+ * The header follows the stored token, so a token the service rejects still looks signed in;
+ * everything else follows the snapshot's `authenticated`.
+ */
+export function updateStatusText(): void {
+  const signedIn = getStoredToken() !== null;
+  setShown($("#tsLogoutBtn"), signedIn);
+  const email = $("#tsEmail");
+  if (email) {
+    email.textContent = signedIn ? (cachedMe.email ?? "") : "";
+    setShown(email, signedIn);
+  }
+  for (const button of $$("[data-auth-open]")) setShown(button, !signedIn);
+  syncStartButton();
+  syncAssistantHint();
 }
 
 export function syncStartButton(): void {

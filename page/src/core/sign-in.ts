@@ -1,0 +1,88 @@
+// Verifying the code, what follows a sign-in, sign-out, and the sign-in that e-mail delivery needs.
+import { cachedMe, setCachedMe, SIGNED_OUT } from "./account";
+import { apiMe, apiVerify } from "./api";
+import { authVerifyErrorKey } from "./auth-rules";
+import { closeModal, currentAuthSessionId, openModal, resetAuthFlow, showErr, syncAuthUi } from "./auth";
+import { $, setShown } from "./dom";
+import { currentLang, tr } from "./i18n";
+import { showStatusMessage, updateStatusText } from "./status";
+import { inlineText } from "./texts";
+
+export interface PendingSubmit {
+  forceBackground: boolean;
+}
+
+/** A submission waiting for the sign-in; it survives a cancelled dialog. */
+export let pendingSubmitAfterAuth: PendingSubmit | null = null;
+
+export function setPendingSubmitAfterAuth(pending: PendingSubmit | null): void {
+  pendingSubmitAfterAuth = pending;
+}
+
+export function authVerifyErrorMessage(error: unknown): string {
+  const message = error instanceof Error ? error.message : String(error ?? "");
+  return tr(authVerifyErrorKey(message));
+}
+
+export async function onAuthVerify(): Promise<void> {
+  const code = ($<HTMLInputElement>("#authCode")?.value ?? "").trim();
+  if (!code) {
+    showErr(tr("err_code"));
+    return;
+  }
+  const sessionId = currentAuthSessionId();
+  if (!sessionId) {
+    showErr(tr("auth_wait_session"));
+    return;
+  }
+  const verify = $<HTMLButtonElement>("#authVerify");
+  if (verify) verify.disabled = true;
+  setShown($("#tsAuthError"), false);
+  const hint = $("#tsAuthHint");
+  if (hint) hint.textContent = tr("auth_verifying");
+  try {
+    const answer = await apiVerify(sessionId, code);
+    localStorage.setItem("ts_token", answer.token);
+    // Provisional until the service's own answer about the user comes back.
+    setCachedMe({ authenticated: true, email: answer.user?.email || cachedMe.email || null });
+    updateStatusText();
+    closeModal();
+    resetAuthFlow();
+    showStatusMessage(inlineText(currentLang, { ru: "Успешно ✅", en: "Success ✅" }), "info");
+    void refreshAccount();
+  } catch (error) {
+    showErr(authVerifyErrorMessage(error));
+  } finally {
+    if (verify) verify.disabled = false;
+    syncAuthUi();
+  }
+}
+
+/** Reads the snapshot from the service again; a failure leaves the provisional one. */
+async function refreshAccount(): Promise<void> {
+  try {
+    setCachedMe(await apiMe());
+    updateStatusText();
+  } catch {
+    // The provisional snapshot stays until the next load.
+  }
+}
+
+export function onLogout(): void {
+  try {
+    localStorage.removeItem("ts_token");
+  } catch {
+    // Nothing stored that could be removed.
+  }
+  setCachedMe(SIGNED_OUT);
+  updateStatusText();
+  showStatusMessage(inlineText(currentLang, { ru: "Вы вышли", en: "Logged out" }), "info");
+}
+
+/** True when the submission may go on; otherwise asks the user to sign in first. */
+export function ensureDeliveryAuth(sendEmail: boolean, sendAudio: boolean): boolean {
+  if ((!sendEmail && !sendAudio) || cachedMe.authenticated) return true;
+  showStatusMessage(tr("err_delivery_auth"), "error");
+  openModal("login");
+  return false;
+}
