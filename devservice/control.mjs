@@ -55,14 +55,19 @@ async function setConfig({ state, req }) {
     if (body.job_failure !== null && typeof body.job_failure !== "string") throw new ApiError(400, "job_failure must be a text or null");
     state.config.jobFailure = body.job_failure;
   }
+  if (body.upload_total_chunks !== undefined) {
+    const value = body.upload_total_chunks;
+    if (value !== null && (!Number.isInteger(value) || value < 0)) throw new ApiError(400, "upload_total_chunks must be a whole number ≥ 0 or null");
+    state.config.uploadTotalChunks = value;
+  }
   return getConfig({ state });
 }
 
 function getConfig({ state }) {
-  const { jobDelayMs, summaryDelayMs, codeTtlMs, jobFailure } = state.config;
+  const { jobDelayMs, summaryDelayMs, codeTtlMs, jobFailure, uploadTotalChunks } = state.config;
   return {
     status: 200,
-    body: { job_delay_ms: jobDelayMs, summary_delay_ms: summaryDelayMs, code_ttl_ms: codeTtlMs, job_failure: jobFailure },
+    body: { job_delay_ms: jobDelayMs, summary_delay_ms: summaryDelayMs, code_ttl_ms: codeTtlMs, job_failure: jobFailure, upload_total_chunks: uploadTotalChunks },
   };
 }
 

@@ -23,6 +23,8 @@ export function resetState(state) {
     summaryDelayMs: state.options.summaryDelayMs,
     codeTtlMs: state.options.codeTtlMs,
     jobFailure: null,
+    // A count the session start answers instead of the real one (0 or more than needed), or null.
+    uploadTotalChunks: null,
   };
   state.users = new Map(); // email -> { email, createdAt }
   state.authSessions = new Map(); // session_id -> { email, code, expiresAt }

@@ -17,8 +17,10 @@ function sessionFor(state, req, id) {
   return upload;
 }
 
+/** Bytes of the file's slice at `index`; past the end of the file the slice is empty. */
 function expectedChunkBytes(upload, index) {
-  return index < upload.totalChunks - 1 ? FILE_CHUNK_BYTES : upload.sizeBytes - FILE_CHUNK_BYTES * (upload.totalChunks - 1);
+  const start = Math.min(upload.sizeBytes, index * FILE_CHUNK_BYTES);
+  return Math.min(upload.sizeBytes, (index + 1) * FILE_CHUNK_BYTES) - start;
 }
 
 async function start({ state, req }) {
@@ -30,17 +32,19 @@ async function start({ state, req }) {
   if (sizeBytes > state.options.maxChunkedUploadBytes) throw new ApiError(413, "Payload Too Large");
   const needed = Math.ceil(sizeBytes / FILE_CHUNK_BYTES);
   if (totalChunks !== needed) throw new ApiError(400, `total_chunks must be ${needed} for ${sizeBytes} bytes`);
+  // A test may make the session answer another count; the client then sends that many chunks.
+  const answered = state.config.uploadTotalChunks ?? totalChunks;
   const upload = {
     id: nextId(state, "upl"),
     owner: userOf(state, req),
     sourceName,
     mimeType,
     sizeBytes,
-    totalChunks,
+    totalChunks: Math.max(answered, needed),
     chunks: createChunkSequence(state.media.create()),
   };
   state.uploads.set(upload.id, upload);
-  return { status: 200, body: { upload_id: upload.id, total_chunks: totalChunks } };
+  return { status: 200, body: { upload_id: upload.id, total_chunks: answered } };
 }
 
 async function chunk({ state, req, params }) {
@@ -68,6 +72,9 @@ async function finalize({ state, req, params }) {
   };
   if (upload.chunks.nextIndex !== upload.totalChunks) {
     throw new ApiError(400, `Upload incomplete: ${upload.chunks.nextIndex} of ${upload.totalChunks} chunks received`);
+  }
+  if (upload.chunks.media.bytes !== upload.sizeBytes) {
+    throw new ApiError(400, `Upload size mismatch: ${upload.chunks.media.bytes} of ${upload.sizeBytes} bytes received`);
   }
   state.uploads.delete(upload.id);
   recordEvent(state, "file_upload", {

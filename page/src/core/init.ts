@@ -17,6 +17,8 @@ import { attachDropZone, handleFileChange } from "../workflows/file-selection";
 import { refreshHistory } from "../workflows/history";
 import { clearTranscriptResult, onClearResult, onCopyTranscript, onResendEmail } from "../workflows/result-actions";
 import { renderSummary } from "../workflows/result-view";
+import { resolveBackgroundModal } from "../workflows/background-prompt";
+import { handleTranscriptionSubmit } from "../workflows/submit";
 
 /** Attaches the page's handlers; a control that is missing is skipped, never fatal. */
 export function attachHandlers(): void {
@@ -33,8 +35,14 @@ export function attachHandlers(): void {
   $("#tsClearBtn")?.addEventListener("click", onClearResult);
   $("#tsNoticeOk")?.addEventListener("click", () => resolveNoticeModal("ok"));
   $("#tsNoticeAction")?.addEventListener("click", () => resolveNoticeModal("action"));
+  $("#tsBackgroundPrimary")?.addEventListener("click", () => resolveBackgroundModal("primary"));
+  $("#tsBackgroundSecondary")?.addEventListener("click", () => resolveBackgroundModal("secondary"));
   $("#tsLogoutBtn")?.addEventListener("click", onLogout);
   window.addEventListener("resize", syncAiPanelPlacement);
+  $("#tsForm")?.addEventListener("submit", (event) => {
+    event.preventDefault();
+    void handleTranscriptionSubmit();
+  });
   $("#authSend")?.addEventListener("click", () => void onAuthSend());
   $("#authVerify")?.addEventListener("click", () => void onAuthVerify());
 }

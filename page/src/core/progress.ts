@@ -1,5 +1,6 @@
 // The progress bar under the work form: a creeping animation while a request runs.
 import { $ } from "./dom";
+import { stopFileProcessingTransition } from "../workflows/file-card";
 import { PROGRESS_TICK_MS, clampProgress, nextProgressValue, progressWidth } from "./progress-math";
 
 const FINISH_STEP_MS = 120;
@@ -46,6 +47,7 @@ export async function finishProgress(): Promise<void> {
 
 export function resetProgress(): void {
   stopProgressAnimation();
+  stopFileProcessingTransition();
   progressValue = 0;
   drawWidth("0%");
 }

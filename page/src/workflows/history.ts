@@ -1,0 +1,97 @@
+// The history tab: the service's list for a signed-in user, the local store for anybody else.
+import { cachedMe } from "../core/account";
+import { apiHistory } from "../core/api";
+import { $, setShown } from "../core/dom";
+import { currentLang } from "../core/i18n";
+import { setTab } from "../core/tabs";
+import { historyTitleWords, loadHistory, newHistoryId, saveHistory, type HistoryEntry } from "./history-store";
+import { renderResult } from "./result-view";
+
+/** The six fields the list reads from an entry of either source. */
+export interface HistoryItem {
+  id?: unknown;
+  title?: unknown;
+  date?: unknown;
+  text?: unknown;
+  summary?: unknown;
+  media_url?: unknown;
+}
+
+export let serverHistoryItems: HistoryItem[] = [];
+
+/** Sign-out empties the service's list. */
+export function setServerHistoryItems(items: HistoryItem[]): void {
+  serverHistoryItems = items;
+}
+
+const asText = (value: unknown): string => (typeof value === "string" ? value : "");
+
+export function addHistory(text: string, summary = "", mediaUrl = ""): void {
+  if (cachedMe.authenticated) return;
+  const entry: HistoryEntry = {
+    id: newHistoryId(),
+    email: cachedMe.email || "guest",
+    title: historyTitleWords(text) || (currentLang === "ru" ? "Без названия" : "Untitled"),
+    text,
+    summary,
+    media_url: mediaUrl,
+    date: new Date().toISOString(),
+  };
+  saveHistory([entry, ...loadHistory()]);
+  renderHistory();
+}
+
+function visibleEntries(): HistoryItem[] {
+  if (cachedMe.authenticated) return serverHistoryItems;
+  const owner = cachedMe.email || "guest";
+  return loadHistory().filter((entry) => entry.email === owner);
+}
+
+/** The date part in the web view's own locale, whatever the page language. */
+function dateLabel(value: unknown): string {
+  const date = new Date(asText(value) || (typeof value === "number" ? value : NaN));
+  return Number.isNaN(date.getTime()) ? "" : date.toLocaleDateString();
+}
+
+function openHistoryEntry(entry: HistoryItem): void {
+  renderResult({
+    transcriptId: entry.id ?? null,
+    summary: asText(entry.summary),
+    text: asText(entry.text),
+    mediaUrl: asText(entry.media_url),
+  });
+  setTab("work");
+}
+
+function historyRow(entry: HistoryItem): HTMLLIElement {
+  const row = document.createElement("li");
+  row.className = "ts__item";
+  const title = document.createElement("div");
+  title.className = "ts__item-title";
+  title.textContent = asText(entry.title);
+  const date = document.createElement("div");
+  date.className = "ts__item-date";
+  date.textContent = dateLabel(entry.date);
+  row.append(title, date);
+  row.addEventListener("click", () => openHistoryEntry(entry));
+  return row;
+}
+
+export function renderHistory(): void {
+  const list = $("#tsHistoryList");
+  const entries = visibleEntries();
+  if (list) list.replaceChildren(...entries.map(historyRow));
+  setShown($("#tsHistoryEmpty"), entries.length === 0);
+}
+
+export async function refreshHistory(): Promise<void> {
+  if (cachedMe.authenticated) {
+    try {
+      const answer = (await apiHistory()) as { items?: unknown } | null;
+      serverHistoryItems = Array.isArray(answer?.items) ? (answer.items as HistoryItem[]) : [];
+    } catch {
+      serverHistoryItems = [];
+    }
+  }
+  renderHistory();
+}

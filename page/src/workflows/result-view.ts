@@ -1,0 +1,84 @@
+// The result card: summary, laid-out transcript, media link, the sample block and the actions.
+import { cachedMe } from "../core/account";
+import { $, setShown } from "../core/dom";
+import { tr } from "../core/i18n";
+import { formatTranscriptText } from "./transcript-format";
+
+export let currentSummaryText = "";
+export let currentTranscriptId: string | null = null;
+
+export function setCurrentTranscriptId(id: unknown): void {
+  currentTranscriptId = typeof id === "string" && id !== "" ? id : typeof id === "number" ? String(id) : null;
+}
+
+function transcriptValue(): string {
+  return $<HTMLTextAreaElement>("#tsText")?.value ?? "";
+}
+
+function hasTranscript(): boolean {
+  return transcriptValue().trim() !== "";
+}
+
+export function renderSummary(summary: string | null | undefined): void {
+  currentSummaryText = (summary ?? "").trim();
+  const block = $("#tsSummary");
+  if (block) block.textContent = currentSummaryText || tr("summary_empty");
+  syncDemoResult();
+  syncResultActions();
+}
+
+export function renderTranscript(text: string | null | undefined): void {
+  const area = $<HTMLTextAreaElement>("#tsText");
+  if (area) area.value = formatTranscriptText(text);
+  syncDemoResult();
+  syncResultActions();
+}
+
+export function renderMediaLink(url: string | null | undefined): void {
+  const link = $<HTMLAnchorElement>("#tsMediaLink");
+  if (!link) return;
+  if (url) {
+    link.href = url;
+    link.target = "_blank";
+    link.rel = "noopener noreferrer";
+    setShown(link, true);
+  } else {
+    link.removeAttribute("href");
+    setShown(link, false);
+  }
+}
+
+export function syncResendButton(): void {
+  const button = $<HTMLButtonElement>("#tsResendBtn");
+  if (button) button.disabled = !(cachedMe.authenticated && currentTranscriptId);
+}
+
+export function syncDemoResult(): void {
+  setShown($("#tsDemoResult"), !(hasTranscript() || currentSummaryText !== ""));
+}
+
+export function syncResultActions(): void {
+  const transcript = hasTranscript();
+  const translation = ($<HTMLTextAreaElement>("#tsTranslatedText")?.value ?? "").trim() !== "";
+  setShown($("#tsClearBtn"), transcript || currentSummaryText !== "");
+  const copy = $<HTMLButtonElement>("#tsCopyBtn");
+  if (copy) copy.disabled = !transcript;
+  const translate = $<HTMLButtonElement>("#tsTranslateBtn");
+  if (translate) {
+    setShown(translate, transcript);
+    translate.disabled = !transcript;
+  }
+  if (!transcript) $("#tsTranslatePanel")?.setAttribute("aria-hidden", "true");
+  if (!translation) setShown($("#tsTranslatedWrap"), false);
+  const aiProcess = $<HTMLButtonElement>("#tsAiProcessBtn");
+  if (aiProcess && !transcript) aiProcess.disabled = true;
+}
+
+/** Puts one finished result on screen: summary, media link, transcript, resend state. */
+export function renderResult(result: { transcriptId: unknown; summary?: string; mediaUrl?: string; text?: string }): void {
+  setCurrentTranscriptId(result.transcriptId);
+  renderSummary(result.summary ?? "");
+  renderMediaLink(result.mediaUrl ?? "");
+  renderTranscript(result.text ?? "");
+  syncResendButton();
+}

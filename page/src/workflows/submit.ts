@@ -1,0 +1,182 @@
+// The one entry point of a file or link transcription: the background offer, the delivery
+// check, the request, then a result on screen or a job handed to the poller.
+import { cachedMe } from "../core/account";
+import { syncAssistantHint } from "../core/assistant";
+import { openModal } from "../core/auth";
+import { $ } from "../core/dom";
+import { currentLang, tr } from "../core/i18n";
+import { currentMode } from "../core/modes";
+import { reportFrontendError } from "../core/monitoring";
+import { finishProgress, resetProgress, startProgress } from "../core/progress";
+import { ensureDeliveryAuth, setPendingSubmitAfterAuth } from "../core/sign-in";
+import { showStatusMessage } from "../core/status";
+import { inlineText } from "../core/texts";
+import { apiTranscribeLink } from "./api-link";
+import { apiTranscribeFile } from "./api-upload";
+import { showBackgroundPrompt } from "./background-prompt";
+import {
+  renderSelectedFileCard,
+  scheduleFileProcessingState,
+  selectedFile,
+  selectedFileDurationSeconds,
+  stopFileProcessingTransition,
+} from "./file-card";
+import { precheckFileBeforeUpload } from "./file-selection";
+import { handOffBackgroundRun, showFinishedRun } from "./finished-run";
+import { handleLinkProcessingError } from "./link-failure";
+import { errorMessageOf, handleLikelyFileUploadNetworkError } from "./upload-failure";
+
+export interface SubmitOptions {
+  skipOffer?: boolean;
+  forceBackground?: boolean;
+}
+
+interface Run {
+  mode: "file" | "link";
+  sendEmail: boolean;
+  sendAudio: boolean;
+  background: boolean;
+}
+
+const isTicked = (selector: string): boolean => $<HTMLInputElement>(selector)?.checked === true;
+
+function runInProgressText(run: Run): string {
+  return run.background
+    ? tr("bg_status_starting")
+    : inlineText(currentLang, { ru: "Идёт транскрибация...", en: "Transcription in progress..." });
+}
+
+function errorLine(err: unknown): string {
+  return inlineText(currentLang, { ru: "Ошибка: ", en: "Error: " }) + errorMessageOf(err);
+}
+
+function makeBackgroundRun(run: Run): void {
+  run.background = true;
+  run.sendEmail = true;
+  const box = $<HTMLInputElement>("#tsSendEmail");
+  if (box) box.checked = true;
+  syncAssistantHint();
+}
+
+/** Offers the background run; false when the run is deferred until the user has signed in. */
+async function offerBackgroundRun(run: Run, options: SubmitOptions): Promise<boolean> {
+  if (options.skipOffer) {
+    if (options.forceBackground) makeBackgroundRun(run);
+    return true;
+  }
+  if ((await showBackgroundPrompt()) === "secondary") return true;
+  if (!cachedMe.authenticated) {
+    setPendingSubmitAfterAuth({ forceBackground: true });
+    openModal("login");
+    return false;
+  }
+  makeBackgroundRun(run);
+  return true;
+}
+
+/** The offer and the delivery check shared by both modes; false ends the run. */
+async function prepareRun(run: Run, options: SubmitOptions): Promise<boolean> {
+  if (!(await offerBackgroundRun(run, options))) return false;
+  return (await ensureDeliveryAuth(run.sendEmail, run.sendAudio)) || run.background;
+}
+
+async function submitLink(run: Run, options: SubmitOptions): Promise<void> {
+  const link = ($<HTMLInputElement>("#tsLink")?.value ?? "").trim();
+  if (!link) {
+    showStatusMessage(inlineText(currentLang, { ru: "Вставьте ссылку", en: "Please paste a link" }), "error");
+    return;
+  }
+  if (!(await prepareRun(run, options))) return;
+  try {
+    startProgress();
+    showStatusMessage(runInProgressText(run), "info");
+    const answer = await apiTranscribeLink(link, run.sendEmail, run.sendAudio, run.background);
+    if (run.background) handOffBackgroundRun("link", answer);
+    else await showFinishedRun(run, answer);
+  } catch (err) {
+    console.error(err);
+    if (!(await handleLinkProcessingError(err))) showStatusMessage(errorLine(err), "error");
+  } finally {
+    resetProgress();
+  }
+}
+
+async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
+  const file = selectedFile();
+  if (!file) {
+    const hint = inlineText(currentLang, {
+      ru: "Сначала выберите аудио или видео файл.",
+      kk: "Алдымен аудио немесе видео файлды таңдаңыз.",
+      en: "Choose an audio or video file first.",
+    });
+    renderSelectedFileCard({ state: "error", tone: "error", hint });
+    showStatusMessage(inlineText(currentLang, { ru: "Выберите файл", en: "Choose a file" }), "error");
+    return;
+  }
+  if (!(await prepareRun(run, options))) return;
+  try {
+    if (!(await precheckFileBeforeUpload(file))) return;
+    startProgress();
+    renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, state: "uploading" });
+    scheduleFileProcessingState();
+    showStatusMessage(runInProgressText(run), "info");
+    let answer;
+    try {
+      answer = await apiTranscribeFile(file, run.sendEmail, run.sendAudio, run.background);
+    } finally {
+      // The switch to "processing" must never replace the card of a finished or failed run.
+      stopFileProcessingTransition();
+    }
+    if (run.background) {
+      handOffBackgroundRun("file", answer);
+      return;
+    }
+    await finishProgress();
+    const hint = inlineText(currentLang, {
+      ru: "Транскрибация завершена. Ниже уже доступны текст и саммари.",
+      kk: "Транскрипция аяқталды. Төменде мәтін мен саммари дайын.",
+      en: "Transcription finished. The text and summary are available below.",
+    });
+    renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, state: "ready", tone: "ok", hint });
+    await showFinishedRun(run, answer, true);
+  } catch (err) {
+    console.error(err);
+    const message = errorMessageOf(err);
+    renderSelectedFileCard({
+      file,
+      duration: selectedFileDurationSeconds,
+      state: "error",
+      tone: "error",
+      hint: message || tr("file_hint_invalid"),
+    });
+    void reportFrontendError({
+      title: "File transcription submit failed",
+      message: message || "Unknown file upload error",
+      route: "/api/transcribe/file",
+      context: { file_name: file.name, file_size: typeof file.size === "number" ? file.size : null, background: run.background },
+    });
+    if (!(await handleLikelyFileUploadNetworkError(err, file))) showStatusMessage(errorLine(err), "error");
+  } finally {
+    resetProgress();
+  }
+}
+
+/** Never rejects: every failure of a run ends on the status line. */
+export async function handleTranscriptionSubmit(options: SubmitOptions = {}): Promise<void> {
+  // Record mode is submitted by the recorder panel, which is not part of this module.
+  if (currentMode === "record") return;
+  const run: Run = {
+    mode: currentMode === "link" ? "link" : "file",
+    sendEmail: isTicked("#tsSendEmail"),
+    sendAudio: isTicked("#tsSendAudio"),
+    background: false,
+  };
+  try {
+    if (run.mode === "link") await submitLink(run, options);
+    else await submitFile(run, options);
+  } catch (err) {
+    // A fault in drawing the outcome still ends on the status line.
+    console.error(err);
+    showStatusMessage(errorLine(err), "error");
+  }
+}
