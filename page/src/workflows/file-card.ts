@@ -3,7 +3,7 @@ import { $, setShown } from "../core/dom";
 import { tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import type { I18nKey } from "../core/texts";
-import { formatDurationLabel, formatFileSize } from "./file-format";
+import { durationClock, formatFileSize } from "./file-format";
 
 export type FileCardState = "empty" | "selected" | "reading" | "ready" | "uploading" | "processing" | "error";
 export type FileCardTone = "info" | "ok" | "error";
@@ -20,6 +20,11 @@ const CARD_COPY: Record<FileCardState, { title: I18nKey; hint: I18nKey | null; t
   processing: { title: "file_card_processing", hint: "file_hint_processing", tone: "info" },
   error: { title: "file_card_error", hint: "file_hint_invalid", tone: "error" },
 };
+
+/** The clock label, or the dictionary's word for an unknown duration. */
+export function formatDurationLabel(totalSeconds: unknown): string {
+  return durationClock(totalSeconds) ?? tr("file_meta_duration_unknown");
+}
 
 export let selectedFileDurationSeconds: number | null = null;
 export let fileSelectionSeq = 0;

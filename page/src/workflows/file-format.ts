@@ -1,5 +1,4 @@
-// Labels of the chosen file: its size and its playing time.
-import { tr } from "../core/i18n";
+// Labels of the chosen file: its size and its playing time, free of the page.
 
 const SIZE_UNITS = ["B", "KB", "MB", "GB"] as const;
 
@@ -16,10 +15,10 @@ export function formatFileSize(bytes: unknown): string {
   return `${rounded} ${SIZE_UNITS[unit]}`;
 }
 
-/** 754 → "12:34", 3600 → "1:00:00"; an unknown duration gives the dictionary's word for it. */
-export function formatDurationLabel(totalSeconds: unknown): string {
+/** 754 → "12:34", 3600 → "1:00:00"; null for a duration that is not known. */
+export function durationClock(totalSeconds: unknown): string | null {
   const value = typeof totalSeconds === "number" ? totalSeconds : NaN;
-  if (!Number.isFinite(value) || value <= 0) return tr("file_meta_duration_unknown");
+  if (!Number.isFinite(value) || value <= 0) return null;
   const whole = Math.round(value);
   const hours = Math.floor(whole / 3600);
   const minutes = Math.floor((whole % 3600) / 60);
