@@ -130,7 +130,8 @@ export function createDevService(overrides = {}) {
   }
 
   async function handle(req, res) {
-    const url = new URL(req.url, "http://devservice.invalid");
+    // Prefixing the origin keeps a path that starts with "//" a path instead of a host name.
+    const url = new URL("http://devservice.invalid" + req.url);
     const path = url.pathname;
     const context = { state, req, res, url, closeIdleConnections };
     if (path.startsWith("/__control/")) return sendResult(res, await route(matchControl, context, req.method, path));
