@@ -24,6 +24,10 @@ function storage(action: (store: Storage) => void): void {
 export function openModal(intent: string = "login"): void {
   authIntent = intent === "signup" ? "signup" : "login";
   $("#tsModal")?.setAttribute("aria-hidden", "false");
+  // Reopening is how a new code is asked for, even while an older request hangs; the older
+  // answer is then dropped by its request number.
+  const send = $<HTMLButtonElement>("#authSend");
+  if (send) send.disabled = false;
   resetAuthFlow();
 }
 

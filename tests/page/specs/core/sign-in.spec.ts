@@ -1,0 +1,192 @@
+import type { Page } from "@playwright/test";
+import type { DevService } from "../../devservice-process";
+import { expect, test } from "../../fixtures";
+
+const DANGER = "rgb(255, 107, 107)";
+
+/** The last code the stand-in mailed to an address, with its sign-in session. */
+async function lastCodeEntry(devservice: DevService, email: string): Promise<{ session_id: string; code: string }> {
+  const answer = await fetch(`${devservice.url}/__control/auth-code?email=${encodeURIComponent(email)}`);
+  return answer.json();
+}
+
+async function requestCode(page: Page, typed: string): Promise<void> {
+  await page.locator('[data-auth-open="login"]').click();
+  await page.locator("#authEmail").fill(typed);
+  await page.locator("#authSend").click();
+}
+
+test("signing in: the code step shows at once, the address goes normalised, the header follows, sign-out undoes it", async ({ openPage, devservice }) => {
+  const page = await openPage();
+  await devservice.fault({ path: "/api/auth/start", delay_ms: 1_000, count: 1 });
+  await requestCode(page, "  New.User@Example.COM ");
+
+  await expect(page.locator("#tsModal")).toHaveAttribute("aria-hidden", "false");
+  await expect(page.locator("#tsModalStepCode")).toBeVisible();
+  await expect(page.locator("#tsModalStepEmail")).toBeHidden();
+  await expect(page.locator("#tsAuthHint")).toHaveText("Отправляем код. Окно можно не закрывать.");
+  await expect(page.locator("#authVerify")).toBeDisabled();
+  await expect(page.locator("#authCode")).toBeFocused();
+
+  await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.");
+  await expect(page.locator("#authVerify")).toBeEnabled();
+  await expect(page.locator("#tsAuthTimer")).toHaveText(/^Код действует ещё: 0[45]:\d\d$/);
+  const { session_id: sessionId, code } = await lastCodeEntry(devservice, "new.user@example.com");
+  expect(await page.evaluate(() => localStorage.getItem("ts_session"))).toBe(sessionId);
+
+  await page.locator("#authCode").fill(` ${code} `);
+  await page.locator("#authVerify").click();
+  await expect(page.locator("#tsModal")).toHaveAttribute("aria-hidden", "true");
+  await expect(page.locator("#tsActionStatusText")).toHaveText("Успешно ✅");
+  await expect(page.locator("#tsEmail")).toHaveText("new.user@example.com");
+  await expect(page.locator("#tsLogoutBtn")).toBeVisible();
+  for (const intent of ["login", "signup"]) await expect(page.locator(`[data-auth-open="${intent}"]`)).toBeHidden();
+  expect(await page.evaluate(() => [localStorage.getItem("ts_session"), Boolean(localStorage.getItem("ts_token"))])).toEqual([null, true]);
+  // The snapshot is read again from the service after the provisional one.
+  await expect.poll(async () => (await devservice.requests("/api/me")).filter((r) => r.authorization).length).toBe(1);
+
+  await page.locator("#tsLogoutBtn").click();
+  await expect(page.locator("#tsActionStatusText")).toHaveText("Вы вышли");
+  await expect(page.locator("#tsLogoutBtn")).toBeHidden();
+  await expect(page.locator("#tsEmail")).toBeHidden();
+  await expect(page.locator('[data-auth-open="login"]')).toBeVisible();
+  expect(await page.evaluate(() => localStorage.getItem("ts_token"))).toBeNull();
+  await page.locator('.ts__langbtn[data-lang="kk"]').click();
+  await page.locator("#tsLogoutBtn").dispatchEvent("click");
+  await expect(page.locator("#tsActionStatusText")).toHaveText("Logged out");
+});
+
+test("an answer to an older code request is dropped", async ({ openPage, devservice }) => {
+  const page = await openPage();
+  await devservice.fault({ path: "/api/auth/start", delay_ms: 4_000, count: 1 });
+  await requestCode(page, "slow@example.com");
+  await page.locator('#tsModalStepCode [data-close]').click();
+  await requestCode(page, "fast@example.com");
+  await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.");
+  const fast = await lastCodeEntry(devservice, "fast@example.com");
+
+  // Wait until the slow request has been answered too.
+  await expect.poll(async () => (await devservice.requests("/api/auth/start")).map((r) => r.status)).toEqual([200, 200]);
+  await page.waitForTimeout(200);
+  expect(await page.evaluate(() => localStorage.getItem("ts_session"))).toBe(fast.session_id);
+  await expect(page.locator("#authSend")).toBeEnabled();
+
+  await page.locator("#authCode").fill(fast.code);
+  await page.locator("#authVerify").click();
+  await expect(page.locator("#tsEmail")).toHaveText("fast@example.com");
+});
+
+test("a failed code request returns to the address step with the normalised address and reports it", async ({ openPage, devservice }) => {
+  const page = await openPage();
+  await devservice.fault({ path: "/api/auth/start", status: 503, detail: "Mail is down", count: 1 });
+  await requestCode(page, " Some.One@Example.com");
+  await expect(page.locator("#tsAuthError")).toHaveText("Не удалось отправить код. Попробуйте ещё раз.");
+  await expect(page.locator("#tsModalStepEmail")).toBeVisible();
+  await expect(page.locator("#authEmail")).toHaveValue("some.one@example.com");
+  await expect(page.locator("#authSend")).toBeEnabled();
+  await expect.poll(() => devservice.events("frontend_error")).toHaveLength(1);
+  const [event] = await devservice.events("frontend_error");
+  expect(event.report).toMatchObject({
+    title: "Auth start failed",
+    message: "Mail is down",
+    route: "/api/auth/start",
+    status_code: 503,
+    user_email: "some.one@example.com",
+  });
+
+  await page.locator("#authEmail").fill("not-an-address");
+  await page.locator("#authSend").click();
+  await expect(page.locator("#tsAuthError")).toHaveText("Введите корректный email");
+  expect(await devservice.requests("/api/auth/start")).toHaveLength(1);
+});
+
+test("the countdown starts at 05:00, ends in the expiry text, and the code can still be confirmed", async ({ page, openPage, devservice }) => {
+  await page.clock.install();
+  await openPage();
+  await requestCode(page, "clock@example.com");
+  const timer = page.locator("#tsAuthTimer");
+  await expect(timer).toHaveText("Код действует ещё: 05:00");
+  await page.clock.runFor(1_000);
+  await expect(timer).toHaveText("Код действует ещё: 04:59");
+  await expect(timer).not.toHaveCSS("color", DANGER);
+
+  // The dialog's backdrop covers the header, so the switch is dispatched to the button itself.
+  await page.locator('.ts__langbtn[data-lang="en"]').dispatchEvent("click");
+  await expect(timer).toHaveText("Code expires in: 04:59");
+  await expect(page.locator("#tsAuthHint")).toHaveText("Enter the code from the email.");
+  await page.locator('.ts__langbtn[data-lang="ru"]').dispatchEvent("click");
+
+  await page.clock.fastForward("05:00");
+  await expect(timer).toHaveText("Срок действия кода истёк. Запросите новый код.");
+  await expect(timer).toHaveCSS("color", DANGER);
+  await expect(page.locator("#authVerify")).toBeEnabled();
+
+  const { code } = await lastCodeEntry(devservice, "clock@example.com");
+  await page.locator("#authCode").fill(code);
+  await page.locator("#authVerify").click();
+  await expect(page.locator("#tsEmail")).toHaveText("clock@example.com");
+  await expect(timer).toBeHidden();
+});
+
+test("a wrong code and a network failure read as invalid; a message naming expiry reads as expired", async ({ openPage, devservice }) => {
+  const page = await openPage();
+  await requestCode(page, "Typed@Example.com");
+  await expect(page.locator("#authVerify")).toBeEnabled();
+  const error = page.locator("#tsAuthError");
+  const tryCode = async (code: string) => {
+    await page.locator("#authCode").fill(code);
+    await page.locator("#authVerify").click();
+  };
+
+  await tryCode("x1");
+  await expect(error).toHaveText("Неверный код.");
+  await expect(page.locator("#tsModalStepCode")).toBeVisible();
+  await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.");
+  await expect(page.locator("#authVerify")).toBeEnabled();
+
+  await devservice.fault({ path: "/api/auth/verify", status: 400, detail: "Session EXPIRED", count: 1 });
+  await tryCode("x2");
+  await expect(error).toHaveText("Срок действия кода истёк. Запросите новый код.");
+
+  await devservice.fault({ path: "/api/auth/verify", drop: true, count: 1 });
+  await tryCode("x3");
+  await expect(error).toHaveText("Неверный код.");
+
+  await tryCode("  ");
+  await expect(error).toHaveText("Введите код");
+
+  // Two answers came back as refusals; the dropped connection had no answer to report.
+  await expect.poll(async () => (await devservice.events("frontend_error")).length).toBe(2);
+  await page.waitForTimeout(300);
+  const reports = (await devservice.events("frontend_error")).map((event) => event.report);
+  expect(reports).toEqual([
+    expect.objectContaining({ title: "Auth verify failed", message: "Invalid code", status_code: 400, user_email: "typed@example.com" }),
+    expect.objectContaining({ title: "Auth verify failed", message: "Session EXPIRED", route: "/api/auth/verify" }),
+  ]);
+  expect(await page.evaluate(() => localStorage.getItem("ts_token"))).toBeNull();
+});
+
+test("a code sent after the service's own expiry shows the expiry text", async ({ openPage, devservice }) => {
+  await devservice.configure({ code_ttl_ms: 1 });
+  const page = await openPage();
+  await requestCode(page, "late@example.com");
+  await expect(page.locator("#authVerify")).toBeEnabled();
+  const { code } = await lastCodeEntry(devservice, "late@example.com");
+  await page.locator("#authCode").fill(code);
+  await page.locator("#authVerify").click();
+  await expect(page.locator("#tsAuthError")).toHaveText("Срок действия кода истёк. Запросите новый код.");
+});
+
+test("confirming before the code request has answered asks to wait", async ({ openPage, devservice }) => {
+  const page = await openPage();
+  await devservice.fault({ path: "/api/auth/start", delay_ms: 1_500, count: 1 });
+  await requestCode(page, "wait@example.com");
+  await page.locator("#authCode").fill("123456");
+  // The button is disabled while the request runs; the handler still guards a missing session.
+  await page.locator("#authVerify").evaluate((button: HTMLButtonElement) => {
+    button.disabled = false;
+    button.click();
+  });
+  await expect(page.locator("#tsAuthError")).toHaveText("Код ещё отправляется. Подождите пару секунд.");
+  expect(await devservice.requests("/api/auth/verify")).toEqual([]);
+});
