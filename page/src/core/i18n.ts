@@ -4,6 +4,9 @@ import { syncAuthUi } from "./auth";
 import { $, $$ } from "./dom";
 import { syncStartButton, updateStatusText } from "./status";
 import { dictionaryText, type I18nKey, type LangCode } from "./texts";
+import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
+import { renderHistory } from "../workflows/history";
+import { currentSummaryText, renderSummary } from "../workflows/result-view";
 
 export let currentLang: LangCode = "ru";
 
@@ -29,6 +32,11 @@ export function setLang(code: LangCode): void {
   }
   applyI18n();
   syncAuthUi();
+  // applyI18n wrote the placeholder over the summary element.
+  renderSummary(currentSummaryText);
   updateStatusText();
+  renderHistory();
   syncAssistantHint();
+  if (selectedFile()) redrawSelectedFileCard();
+  else clearSelectedFileCard();
 }
