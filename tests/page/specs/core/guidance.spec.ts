@@ -72,10 +72,12 @@ test("a runtime issue shows its hint, is dropped when found older than five minu
   await probe((p) => p.setAssistantRuntimeIssue("network", { mode: "file" }));
   await expect(page.locator("#tsAssistantTitle")).toHaveText("Похоже на сетевой обрыв");
   await expect(page.locator("#tsAssistantAction")).toHaveText("Понятно");
-  await page.clock.fastForward("04:59");
+  // The installed clock also runs in real time, so the steps keep a margin around the five minutes.
+  await page.clock.fastForward("04:30");
   await page.locator('.ts__toggleBtn[data-mode="file"]').click();
+  await expect(page.locator(card)).toBeVisible();
   await expect(page.locator("#tsAssistantTitle")).toHaveText("Похоже на сетевой обрыв");
-  await page.clock.fastForward("00:02");
+  await page.clock.fastForward("01:00");
   // No timer: the hint stays until the next recomputation drops it.
   await expect(page.locator(card)).toBeVisible();
   await page.locator('.ts__toggleBtn[data-mode="link"]').click();
