@@ -5,22 +5,22 @@ import { expect } from "../../fixtures";
 /** A valid 16-bit mono PCM WAV of `seconds` of silence at 8 kHz. */
 export function silentWav(seconds: number): Buffer {
   const rate = 8000;
-  const data = Buffer.alloc(rate * 2 * seconds);
-  const header = Buffer.alloc(44);
-  header.write("RIFF", 0);
-  header.writeUInt32LE(36 + data.length, 4);
-  header.write("WAVE", 8);
-  header.write("fmt ", 12);
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(1, 22);
-  header.writeUInt32LE(rate, 24);
-  header.writeUInt32LE(rate * 2, 28);
-  header.writeUInt16LE(2, 32);
-  header.writeUInt16LE(16, 34);
-  header.write("data", 36);
-  header.writeUInt32LE(data.length, 40);
-  return Buffer.concat([header, data]);
+  const dataBytes = rate * 2 * seconds;
+  const wav = Buffer.alloc(44 + dataBytes);
+  wav.write("RIFF", 0);
+  wav.writeUInt32LE(36 + dataBytes, 4);
+  wav.write("WAVE", 8);
+  wav.write("fmt ", 12);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20);
+  wav.writeUInt16LE(1, 22);
+  wav.writeUInt32LE(rate, 24);
+  wav.writeUInt32LE(rate * 2, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write("data", 36);
+  wav.writeUInt32LE(dataBytes, 40);
+  return wav;
 }
 
 export interface PickedFile {
@@ -74,11 +74,11 @@ export async function countChunksInFlight(page: Page): Promise<void> {
     const original = window.fetch;
     const seen = { now: 0, max: 0 };
     Object.assign(window, { __chunksInFlight: seen });
-    window.fetch = async (...args: Parameters<typeof fetch>) => {
-      const isChunk = String(args[0]).includes("/chunk");
+    window.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
+      const isChunk = String(input).includes("/chunk");
       if (isChunk) seen.max = Math.max(seen.max, ++seen.now);
       try {
-        return await original(...args);
+        return await original(input, init);
       } finally {
         if (isChunk) seen.now -= 1;
       }

@@ -21,7 +21,7 @@ const CHUNK = 8 * MiB;
 function mediaOf(size: number): string {
   const path = test.info().outputPath(`${size}`, "talk.mp3");
   mkdirSync(dirname(path), { recursive: true });
-  writeFileSync(path, Buffer.alloc(size, 7));
+  writeFileSync(path, new Uint8Array(size).fill(7));
   return path;
 }
 
