@@ -74,7 +74,7 @@ export async function countChunksInFlight(page: Page): Promise<void> {
     const original = window.fetch;
     const seen = { now: 0, max: 0 };
     Object.assign(window, { __chunksInFlight: seen });
-    window.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
+    window.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
       const isChunk = String(input).includes("/chunk");
       if (isChunk) seen.max = Math.max(seen.max, ++seen.now);
       try {
@@ -82,7 +82,7 @@ export async function countChunksInFlight(page: Page): Promise<void> {
       } finally {
         if (isChunk) seen.now -= 1;
       }
-    };
+    }) as typeof fetch;
   });
 }
 
