@@ -90,3 +90,23 @@ test("a failed upload right after a fast answer keeps the error card past the pr
   await page.clock.runFor(3000);
   await expect(cardTitle(page)).toHaveText("Файл не принят");
 });
+
+test("a background file run keeps the card processing while and after the job runs", async ({ page, openPage, devservice }) => {
+  const user = await devservice.signIn("fay@quillo.test");
+  await openPage({ token: user.token });
+  await devservice.configure({ job_delay_ms: 4500 });
+  await chooseFileMode(page);
+  await chooseFile(page, wav);
+  await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
+  await submit(page, "background");
+  await expect(statusLine(page)).toHaveText("Транскрибация запущена в фоне. Можно закрыть сайт, результат придёт на почту.");
+  await expect(cardTitle(page)).toHaveText("Обрабатываем файл");
+  await expect(page.locator("#tsBar")).toHaveAttribute("style", /width: 0%/);
+  await expect(statusLine(page)).toHaveText(
+    "Фоновая транскрибация завершена. Результат уже на экране и отправлен на почту ✅",
+    { timeout: 10_000 },
+  );
+  await expect(page.locator("#tsText")).toHaveValue(/tone\.wav/);
+  await expect(cardTitle(page)).toHaveText("Обрабатываем файл");
+  expect((await devservice.requests("/api/transcribe/file")).map((request) => request.authorization)).toEqual([true]);
+});
