@@ -110,3 +110,21 @@ test("a background file run keeps the card processing while and after the job ru
   await expect(cardTitle(page)).toHaveText("Обрабатываем файл");
   expect((await devservice.requests("/api/transcribe/file")).map((request) => request.authorization)).toEqual([true]);
 });
+
+test("a single upload still running after 1.4 s moves the card from uploading to processing", async ({ page, openPage, devservice }) => {
+  await openPage();
+  await chooseFileMode(page);
+  await chooseFile(page, wav);
+  await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
+  await devservice.fault({ path: "/api/transcribe/file", delay_ms: 3000 });
+  const started = Date.now();
+  await submit(page);
+  await expect(cardTitle(page)).toHaveText("Загружаем файл");
+  await expect(page.locator("#tsFileHint")).toHaveText(
+    "Файл отправляется на сервер. Не закрывайте вкладку, пока не появится следующий статус.",
+  );
+  await expect(cardTitle(page)).toHaveText("Обрабатываем файл", { timeout: 2500 });
+  expect(Date.now() - started).toBeGreaterThanOrEqual(1400);
+  await expect(statusLine(page)).toHaveText("Готово ✅", { timeout: 5000 });
+  await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
+});

@@ -42,6 +42,10 @@ test("24 MiB is the boundary: one byte less goes in one request, exactly 24 MiB 
     const uploads = await devservice.events("file_upload");
     expect(uploads.map((upload) => upload.bytes)).toEqual([size]);
     expect((await devservice.requests("/api/transcribe/file")).length).toBe(chunks ? 0 : 1);
+    // Signed out: no request carries a bearer header.
+    const uploadRequests = [...(await devservice.requests("/api/file-uploads/")), ...(await devservice.requests("/api/transcribe/"))];
+    expect(uploadRequests.length).toBe(chunks ? chunks + 2 : 1);
+    expect(uploadRequests.some((request) => request.authorization)).toBe(false);
     expect(sent.every((chunk) => chunk.name === "talk.mp3.part" && chunk.mime_type === "audio/mpeg")).toBe(true);
   }
 });
