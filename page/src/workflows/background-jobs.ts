@@ -4,7 +4,7 @@ import { showStatusMessage } from "../core/status";
 import { apiJobStatus } from "./api-link";
 import { addHistory, refreshHistory } from "./history";
 import { renderResult } from "./result-view";
-import { errorMessageOf } from "./upload-failure";
+import { asText, errorMessageOf } from "./values";
 
 const JOB_POLL_MS = 4000;
 
@@ -35,8 +35,6 @@ export function startBackgroundPolling(jobId: string): void {
   backgroundPollTimerId = setInterval(() => void pollBackgroundJob(jobId), JOB_POLL_MS);
   void pollBackgroundJob(jobId);
 }
-
-const asText = (value: unknown): string => (typeof value === "string" ? value : "");
 
 export async function pollBackgroundJob(jobId: string): Promise<void> {
   let job;

@@ -11,14 +11,13 @@ import { addHistory, refreshHistory } from "./history";
 import { finishedRunStatus, type RunMode } from "./result-status";
 import { currentTranscriptId, renderResult } from "./result-view";
 import { startSummaryPolling } from "./summary-polling";
+import { asText } from "./values";
 
 export interface RunOptions {
   mode: RunMode;
   sendEmail: boolean;
   sendAudio: boolean;
 }
-
-const asText = (value: unknown): string => (typeof value === "string" ? value : "");
 
 /** The finished-run steps; `progressFinished` when the caller has already filled the bar. */
 export async function showFinishedRun(run: RunOptions, answer: TranscriptionAnswer, progressFinished = false): Promise<void> {

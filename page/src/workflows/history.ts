@@ -6,6 +6,7 @@ import { currentLang } from "../core/i18n";
 import { setTab } from "../core/tabs";
 import { historyTitleWords, loadHistory, newHistoryId, saveHistory, type HistoryEntry } from "./history-store";
 import { renderResult } from "./result-view";
+import { asText } from "./values";
 
 /** The six fields the list reads from an entry of either source. */
 export interface HistoryItem {
@@ -23,8 +24,6 @@ export let serverHistoryItems: HistoryItem[] = [];
 export function setServerHistoryItems(items: HistoryItem[]): void {
   serverHistoryItems = items;
 }
-
-const asText = (value: unknown): string => (typeof value === "string" ? value : "");
 
 export function addHistory(text: string, summary = "", mediaUrl = ""): void {
   if (cachedMe.authenticated) return;
@@ -49,7 +48,7 @@ function visibleEntries(): HistoryItem[] {
 
 /** The date part in the web view's own locale, whatever the page language. */
 function dateLabel(value: unknown): string {
-  const date = new Date(asText(value) || (typeof value === "number" ? value : NaN));
+  const date = new Date(typeof value === "string" || typeof value === "number" ? value : NaN);
   return Number.isNaN(date.getTime()) ? "" : date.toLocaleDateString();
 }
 

@@ -3,6 +3,7 @@ import { cachedMe } from "../core/account";
 import { $, setShown } from "../core/dom";
 import { tr } from "../core/i18n";
 import { formatTranscriptText } from "./transcript-format";
+import { isWebUrl } from "./values";
 
 export let currentSummaryText = "";
 export let currentTranscriptId: string | null = null;
@@ -37,7 +38,7 @@ export function renderTranscript(text: string | null | undefined): void {
 export function renderMediaLink(url: string | null | undefined): void {
   const link = $<HTMLAnchorElement>("#tsMediaLink");
   if (!link) return;
-  if (url) {
+  if (url && isWebUrl(url, location.href)) {
     link.href = url;
     link.target = "_blank";
     link.rel = "noopener noreferrer";

@@ -24,7 +24,8 @@ import {
 import { precheckFileBeforeUpload } from "./file-selection";
 import { handOffBackgroundRun, showFinishedRun } from "./finished-run";
 import { handleLinkProcessingError } from "./link-failure";
-import { errorMessageOf, handleLikelyFileUploadNetworkError } from "./upload-failure";
+import { handleLikelyFileUploadNetworkError } from "./upload-failure";
+import { errorMessageOf } from "./values";
 
 export interface SubmitOptions {
   skipOffer?: boolean;

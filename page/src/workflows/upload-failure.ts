@@ -7,6 +7,7 @@ import { currentMode } from "../core/modes";
 import { showNoticePrompt } from "../core/notice";
 import { showStatusMessage } from "../core/status";
 import { formatFileSize } from "./file-format";
+import { errorMessageOf } from "./values";
 
 const UPLOAD_FAILURE_MARKS = [
   "Failed to fetch",
@@ -15,11 +16,6 @@ const UPLOAD_FAILURE_MARKS = [
   "Request Entity Too Large",
   "HTTP 413",
 ];
-
-export function errorMessageOf(err: unknown): string {
-  if (err instanceof Error) return err.message;
-  return typeof err === "string" ? err : "";
-}
 
 export function isLikelyFileUploadNetworkError(err: unknown): boolean {
   const message = errorMessageOf(err);

@@ -7,6 +7,7 @@ import {
   sessionChunkCount,
   shouldUseChunkedFileUpload,
 } from "../../../page/src/workflows/upload-plan";
+import { isWebUrl } from "../../../page/src/workflows/values";
 
 const MiB = 1024 * 1024;
 
@@ -77,4 +78,18 @@ test("the background prompt's texts depend on sign-in and mode", () => {
     secondary: "bg_secondary_wait",
   });
   expect(backgroundPromptKeys(true, "record").body).toBe("bg_body_file_auth");
+});
+
+test("only web addresses become media links", () => {
+  const base = "quillo://localhost/index.html";
+  const cases: Array<[string, boolean]> = [
+    ["https://api.quillo.test/api/media/tr_1", true],
+    ["http://127.0.0.1:8080/api/media/tr_1", true],
+    ["javascript:alert(1)", false],
+    [" JavaScript:alert(1)", false],
+    ["data:text/html,<b>x</b>", false],
+    ["/api/media/tr_1", false],
+    ["http://", false],
+  ];
+  for (const [url, shown] of cases) expect(isWebUrl(url, base), url).toBe(shown);
 });

@@ -36,7 +36,7 @@ test("entries are drawn as text and open into the result view", async ({ page, o
     title: '<img src=x onerror="window.__owned=1">',
     text: "Привет всем. Иван: начнём. Анна: да",
     summary: "Краткий итог",
-    media_url: "",
+    media_url: "javascript:window.__owned=2",
     date: "2026-03-05T10:00:00.000Z",
   };
   await openPage({ localStorage: { ts_history: JSON.stringify([entry]) } });
@@ -50,6 +50,8 @@ test("entries are drawn as text and open into the result view", async ({ page, o
   await expect(page.locator("#tsText")).toHaveValue("Привет всем.\n\nИван: начнём.\n\nАнна: да");
   await expect(page.locator("#tsSummary")).toHaveText("Краткий итог");
   await expect(page.locator("#tsResendBtn")).toBeDisabled();
+  // A stored address that is not a web address never becomes a link.
+  await expect(page.locator("#tsMediaLink")).toBeHidden();
   expect(await page.evaluate(() => (window as { __owned?: number }).__owned)).toBeUndefined();
 });
 
