@@ -64,3 +64,29 @@ test("a session whose declared chunk count does not fit its size is refused", as
   });
   assert.deepEqual([answer.status, answer.body.detail], [400, `total_chunks must be 1 for ${CHUNK} bytes`]);
 });
+
+test("a session answering more chunks than needed takes the surplus empty and still checks the size", async () => {
+  await service.request("POST", "/__control/config", { json: { upload_total_chunks: 4 } });
+  try {
+    const file = randomBytes(CHUNK + 10);
+    const started = await service.request("POST", "/api/file-uploads/start", {
+      json: { source_name: "a.mp3", mime_type: "audio/mpeg", total_chunks: 2, size_bytes: file.length },
+    });
+    assert.equal(started.body.total_chunks, 4);
+    const chunkPath = `/api/file-uploads/${started.body.upload_id}/chunk`;
+    const send = (index, bytes) => service.request("POST", chunkPath, { form: chunkForm(bytes, index) });
+    assert.equal((await send(0, file.subarray(0, CHUNK))).status, 200);
+    assert.equal((await send(1, file.subarray(CHUNK))).status, 200);
+    assert.equal((await send(2, new Uint8Array(1))).status, 400, "a surplus chunk must be empty");
+    assert.equal((await send(2, new Uint8Array(0))).status, 200);
+    assert.equal((await send(3, new Uint8Array(0))).status, 200);
+    const beyond = await send(4, new Uint8Array(0));
+    assert.deepEqual([beyond.status, beyond.body.detail], [400, "chunk_index 4 is beyond the last chunk 3"]);
+    const done = await service.request("POST", `/api/file-uploads/${started.body.upload_id}/finalize`, {
+      json: { send_email: false, send_audio: false, background: false },
+    });
+    assert.equal(done.status, 200);
+  } finally {
+    await service.request("POST", "/__control/config", { json: { upload_total_chunks: null } });
+  }
+});
