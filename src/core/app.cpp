@@ -46,7 +46,11 @@ int run_app(const AppOptions& options) {
 
   ShellRegistrations registrations;
   registrations.open_link = [](const std::string& url) {
-    if (may_open_externally(url)) (void)open_with_system(url);
+    if (!may_open_externally(url)) return;
+    // The click was already cancelled in the page; the log is the only trace of a failure.
+    if (const Status opened = open_with_system(url); !opened) {
+      std::cerr << "Quillo: cannot open a link: " << opened.error() << '\n';
+    }
   };
   registrations.setup = [](Shell& shell) {
     return setup_tray(shell, std::string(settings::kProductName));

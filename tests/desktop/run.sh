@@ -13,10 +13,21 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# The sound server the host captures from: a null sink whose monitor is the default source.
+pulse_dir=$(mktemp -d)
+export PULSE_RUNTIME_PATH=$pulse_dir HOME=$pulse_dir
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+  --load=module-native-protocol-unix \
+  --load="module-null-sink sink_name=quillo_desktop format=float32le rate=48000 channels=2" >/dev/null 2>&1 &
+pulse=$!
+trap 'kill $xvfb $pulse 2>/dev/null || true; rm -rf "$pulse_dir"' EXIT
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink quillo_desktop
+
 QUILLO_BINARY=$binary dbus-run-session -- bash -c '
   openbox >/dev/null 2>&1 &
   wm=$!
-  node --test --test-concurrency=1 "$0"/*.test.mjs
+  node --test --test-concurrency=1 --test-timeout=120000 ${QUILLO_DESKTOP_TESTS:-"$0"/*.test.mjs}
   status=$?
   kill $wm 2>/dev/null
   exit $status

@@ -1,6 +1,7 @@
 #include "platform/linux/linux_shell.hpp"
 
 #include "platform/linux/gtk_util.hpp"
+#include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/script_bridge.hpp"
 #include "platform/linux/tray_indicator.hpp"
 #include "platform/linux/web_context.hpp"
@@ -78,6 +79,7 @@ Result<int> run_shell(ShellRegistrations registrations) {
   auto window = std::make_unique<linux_shell::MainWindow>(
       context.window, web_context, content, registrations.automation,
       registrations.on_close_requested);
+  linux_shell::hand_foreign_schemes_to_system(window->view(), registrations.open_link);
   if (registrations.automation) {
     linux_shell::enable_automation(web_context, window->view(), context.product_name);
   }

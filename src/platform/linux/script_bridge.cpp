@@ -39,12 +39,18 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   return TRUE;
 }
 
-void on_link(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+// Registered with a reply only because that signal hands over the message as a plain JSCValue;
+// the page does not wait for an answer.
+gboolean on_link(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                 gpointer data) {
   const auto* handlers = static_cast<const Handlers*>(data);
   const auto message = nlohmann::json::parse(to_json(value), nullptr, false);
-  if (!message.is_object() || message.value("key", "") != handlers->bridge->key()) return;
+  GObjectPtr<JSCValue> nothing(jsc_value_new_null(jsc_value_get_context(value)));
+  webkit_script_message_reply_return_value(reply, nothing.get());
+  if (!message.is_object() || message.value("key", "") != handlers->bridge->key()) return TRUE;
   const auto url = message.find("url");
   if (url != message.end() && url->is_string()) handlers->open_link(url->get<std::string>());
+  return TRUE;
 }
 
 // The scripts learn the call key and the service URL from the host at injection time.
@@ -83,8 +89,8 @@ WebKitUserContentManager* create_content_manager(const EmbeddedContext& context,
   auto* handlers = new Handlers{&bridge, open_link};  // lives as long as the process
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kCallHandler, nullptr);
   g_signal_connect(manager, "script-message-with-reply-received::quillo", G_CALLBACK(on_call), handlers);
-  webkit_user_content_manager_register_script_message_handler(manager, kLinkHandler);
-  g_signal_connect(manager, "script-message-received::quilloLink", G_CALLBACK(on_link), handlers);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kLinkHandler, nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::quilloLink", G_CALLBACK(on_link), handlers);
   return manager;
 }
 

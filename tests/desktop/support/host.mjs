@@ -47,6 +47,7 @@ export async function driveHost(profile, { env = {} } = {}) {
     );
     return {
       page,
+      log: () => driver.log(),
       async close() {
         await page.end();
         await driver.stop();

@@ -1,23 +1,44 @@
 // A minimal W3C WebDriver client for WebKitWebDriver, which starts the real host binary itself.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { once } from "node:events";
+import { mkdtempSync, openSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { freePort, waitFor } from "./wait.mjs";
+
+function childrenOf(pid) {
+  try {
+    return execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" }).split("\n").filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
+function kill(pid, signal) {
+  try {
+    process.kill(pid, signal);
+  } catch {
+    // already gone
+  }
+}
 
 export async function startDriver(env) {
   const port = await freePort();
-  const process = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
-  let log = "";
-  process.stderr.on("data", (chunk) => (log += chunk));
+  // The log goes to a file: a host outliving its driver must not hold a pipe of ours open.
+  const logPath = join(mkdtempSync(join(tmpdir(), "quillo-driver-")), "driver.log");
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: ["ignore", "ignore", openSync(logPath, "w")] });
+  const exited = once(driver, "exit");
   const base = `http://127.0.0.1:${port}`;
   await waitFor(async () => (await fetch(`${base}/status`).catch(() => null))?.ok, "WebKitWebDriver to listen");
   return {
     base,
-    log: () => log,
+    log: () => readFileSync(logPath, "utf8"),
     async stop() {
-      if (process.exitCode === null && process.signalCode === null) {
-        process.kill();
-        await once(process, "exit");
-      }
+      const hosts = childrenOf(driver.pid);
+      kill(driver.pid, "SIGTERM");
+      await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 5000))]);
+      kill(driver.pid, "SIGKILL");
+      for (const pid of hosts) kill(pid, "SIGKILL");
     },
   };
 }
@@ -27,6 +48,7 @@ async function request(base, method, path, body) {
     method,
     headers: { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(60000),
   });
   const answer = await response.json();
   if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
@@ -49,6 +71,11 @@ export async function newSession(driver, binary) {
     execute: (script, ...args) => call("POST", "/execute/sync", { script, args }),
     // The script gets its arguments first and the completion callback last.
     executeAsync: (script, ...args) => call("POST", "/execute/async", { script, args }),
+    // A real click, as the user makes it.
+    async click(selector) {
+      const element = await call("POST", "/element", { using: "css selector", value: selector });
+      await call("POST", `/element/${Object.values(element)[0]}/click`, {});
+    },
     end: () => call("DELETE", "").catch(() => undefined),
   };
 }
