@@ -54,7 +54,9 @@ async function chunk({ state, req, params }) {
   if (repeatsLastChunk(session.chunks, index, file.bytes)) return answer();
   if (session.stopped) throw new ApiError(409, "Recording session is stopped");
   appendChunk(session.chunks, index, file.bytes);
-  recordEvent(state, "recording_chunk", { session_id: session.id, index, bytes: file.bytes.length, name: file.name, mime_type: file.type });
+  // `head` (the first four bytes, hex) lets tests tell a chunk with its own container header.
+  const head = Buffer.from(file.bytes.subarray(0, 4)).toString("hex");
+  recordEvent(state, "recording_chunk", { session_id: session.id, index, bytes: file.bytes.length, head, name: file.name, mime_type: file.type });
   return answer();
 }
 

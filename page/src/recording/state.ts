@@ -1,7 +1,8 @@
-// State of a meeting recording and of its upload session, at rest until a recording starts.
+// State of a meeting recording and of its upload session. Other modules read the variables and
+// change them only through the setters below.
 
 export type RecordKind = "audio" | "video";
-type TimerHandle = ReturnType<typeof setInterval>;
+export type TimerHandle = ReturnType<typeof setInterval>;
 
 export interface MeetingDiagnosticEntry {
   at: string;
@@ -43,3 +44,32 @@ export let meetingUploadedChunks = 0;
 export let meetingPendingChunks = 0;
 export let meetingFinalizing = false;
 export let meetingDiagnostics: MeetingDiagnosticEntry[] = [];
+
+// Setters: ES modules export bindings read-only, so every change goes through here.
+export const setMeetingRecorder = (value: MediaRecorder | null): void => void (meetingRecorder = value);
+export const setMeetingStream = (value: MediaStream | null): void => void (meetingStream = value);
+export const setMeetingSourceStreams = (value: MediaStream[]): void => void (meetingSourceStreams = value);
+export const setMeetingAudioContext = (value: AudioContext | null): void => void (meetingAudioContext = value);
+export const setMeetingChunks = (value: Blob[]): void => void (meetingChunks = value);
+export const setMeetingRecorderMimeType = (value: string): void => void (meetingRecorderMimeType = value);
+export const setMeetingRecordKind = (value: RecordKind): void => void (meetingRecordKind = value);
+export const setMeetingStartedAt = (value: number | null): void => void (meetingStartedAt = value);
+export const setMeetingChunkTimesliceMs = (value: number): void => void (meetingChunkTimesliceMs = value);
+export const setMeetingTimerId = (value: TimerHandle | null): void => void (meetingTimerId = value);
+export const setMeetingChunkTimerId = (value: TimerHandle | null): void => void (meetingChunkTimerId = value);
+export const setMeetingStarting = (value: boolean): void => void (meetingStarting = value);
+export const setMeetingRotating = (value: boolean): void => void (meetingRotating = value);
+export const setMeetingStopping = (value: boolean): void => void (meetingStopping = value);
+export const setMeetingPaused = (value: boolean): void => void (meetingPaused = value);
+export const setMeetingStopPromise = (value: Promise<void> | null): void => void (meetingStopPromise = value);
+export const setMeetingEmptyChunkCount = (value: number): void => void (meetingEmptyChunkCount = value);
+export const setMeetingSessionId = (value: string | null): void => void (meetingSessionId = value);
+export const setMeetingSessionAccessToken = (value: string): void => void (meetingSessionAccessToken = value);
+export const setMeetingReadyForFinalize = (value: boolean): void => void (meetingReadyForFinalize = value);
+export const setMeetingChunkIndex = (value: number): void => void (meetingChunkIndex = value);
+export const setMeetingUploadChain = (value: Promise<void>): void => void (meetingUploadChain = value);
+export const replaceMeetingUploadError = (value: string): void => void (meetingUploadError = value);
+export const setMeetingUploadedChunks = (value: number): void => void (meetingUploadedChunks = value);
+export const setMeetingPendingChunks = (value: number): void => void (meetingPendingChunks = value);
+export const setMeetingFinalizing = (value: boolean): void => void (meetingFinalizing = value);
+export const setMeetingDiagnostics = (value: MeetingDiagnosticEntry[]): void => void (meetingDiagnostics = value);

@@ -1,0 +1,39 @@
+// What this browser offers for recording, and its quirks.
+import { $ } from "../core/dom";
+import { browserFamily, browserIsMobile, browserIsSafari, browserIsYandex, recordingMimeTypes } from "./recorder-rules";
+import type { RecordKind } from "./state";
+
+const userAgent = (): string => navigator.userAgent ?? "";
+
+export const isSafariBrowser = (): boolean => browserIsSafari(userAgent(), navigator.vendor ?? "");
+export const isYandexBrowser = (): boolean => browserIsYandex(userAgent());
+export const isMobileBrowser = (): boolean => browserIsMobile(userAgent());
+
+/** Safari keeps the whole recording and uploads it once after the stop. */
+export const shouldUseSingleUploadRecording = (): boolean => isSafariBrowser();
+
+export function hasDisplayMedia(): boolean {
+  return typeof navigator.mediaDevices?.getDisplayMedia === "function";
+}
+
+export function hasUserMedia(): boolean {
+  return typeof navigator.mediaDevices?.getUserMedia === "function";
+}
+
+export function supportsMeetingRecording(): boolean {
+  return Boolean(navigator.mediaDevices) && (hasDisplayMedia() || hasUserMedia()) && typeof window.MediaRecorder === "function";
+}
+
+// The browser's list does not depend on the kind; the argument stays for callers that name it.
+export function preferredRecordingMimeTypes(_recordKind: RecordKind): string[] {
+  return recordingMimeTypes(isSafariBrowser());
+}
+
+export function getSelectedRecordKind(): RecordKind {
+  const checked = $<HTMLInputElement>('input[name="tsRecordKind"]:checked');
+  return checked?.value === "video" ? "video" : "audio";
+}
+
+export function currentBrowserFamily(): "yandex" | "safari" | "other" {
+  return browserFamily(isYandexBrowser(), isSafariBrowser());
+}

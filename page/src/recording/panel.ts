@@ -1,0 +1,120 @@
+// The recorder panel: its hint, its three buttons, and the refresh that derives every control
+// and the status text from the recorder and the session.
+import { setAssistantRuntimeIssue } from "../core/assistant";
+import { $ } from "../core/dom";
+import { currentLang, tr } from "../core/i18n";
+import { currentMode } from "../core/modes";
+import { showNoticePrompt } from "../core/notice";
+import { showStatusMessage } from "../core/status";
+import { isSafariBrowser, isYandexBrowser, shouldUseSingleUploadRecording, supportsMeetingRecording } from "./browser";
+import { updateChunkStatus } from "./chunk-queue";
+import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
+import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
+import * as state from "./state";
+import { startMeetingRecording } from "./start";
+import { stopMeetingRecording } from "./stop";
+
+export function updateRecordHint(): void {
+  const hint = $("#tsRecordHint");
+  if (!hint) return;
+  hint.textContent = tr(isSafariBrowser() ? "record_hint_safari" : isYandexBrowser() ? "record_hint_yandex" : "record_hint");
+}
+
+function statusText(recording: boolean, paused: boolean): string {
+  const row = recordStatusRow({
+    supported: supportsMeetingRecording(),
+    starting: state.meetingStarting,
+    recording,
+    paused,
+    stopping: state.meetingStopping,
+    finalizing: state.meetingFinalizing,
+    uploadError: state.meetingUploadError,
+    sessionOpen: state.meetingSessionId !== null,
+    ready: state.meetingReadyForFinalize,
+  });
+  if (row.kind === "requesting") return requestingAccessText(currentLang);
+  if (row.kind === "error") return row.text;
+  const text = tr(row.key);
+  if (!row.withElapsed || state.meetingStartedAt === null) return text;
+  return `${text} ${formatMeetingElapsed(Date.now() - state.meetingStartedAt)}`;
+}
+
+function setDisabled(selector: string, disabled: boolean): void {
+  const button = $<HTMLButtonElement>(selector);
+  if (button) button.disabled = disabled;
+}
+
+export function syncMeetingUi(): void {
+  const recorder = state.meetingRecorder;
+  const recording = recorder !== null || state.meetingRotating;
+  const paused = recorder?.state === "paused";
+  const busy = state.meetingStarting || recording;
+
+  const dot = $("#tsRecordDot");
+  if (dot) dot.hidden = !recording;
+  updateChunkStatus();
+
+  const start = $<HTMLButtonElement>("#tsRecordStart");
+  if (start) {
+    start.disabled = busy;
+    start.dataset.state = state.meetingStarting ? "starting" : recording ? "recording" : "idle";
+  }
+  setDisabled("#tsRecordPause", !recorder || state.meetingStopping || state.meetingRotating);
+  const pause = $("#tsRecordPause");
+  if (pause) pause.textContent = tr(paused ? "btn_record_resume" : "btn_record_pause");
+  setDisabled("#tsRecordStop", !recording || state.meetingStopping);
+
+  const recordBlocks = currentMode === "record" && (!state.meetingReadyForFinalize || state.meetingUploadError !== "" || recording);
+  setDisabled("#tsStartBtn", state.meetingFinalizing || state.meetingStopping || recordBlocks);
+
+  const status = $("#tsRecordStatus");
+  if (status) status.textContent = statusText(recording, paused);
+}
+
+/** On Safari the user learns first that only the microphone is recorded; false drops the start. */
+export async function precheckRecordingBeforeStart(): Promise<boolean> {
+  if (!isSafariBrowser()) return true;
+  setAssistantRuntimeIssue("safari_mic_only", { mode: "record" });
+  return (await showNoticePrompt(tr("mode_record"), tr("err_record_safari_hint"))) === "ok";
+}
+
+export async function onRecordStart(): Promise<void> {
+  if (state.meetingStarting || state.meetingRecorder || state.meetingRotating) return;
+  state.setMeetingStarting(true);
+  syncMeetingUi();
+  try {
+    if (await precheckRecordingBeforeStart()) await startMeetingRecording();
+  } finally {
+    if (!state.meetingRecorder && !state.meetingRotating) {
+      state.setMeetingStarting(false);
+      syncMeetingUi();
+    }
+  }
+}
+
+export function onRecordPause(): void {
+  const recorder = state.meetingRecorder;
+  if (!recorder || state.meetingStopping || state.meetingRotating) return;
+  try {
+    if (recorder.state === "paused") {
+      recorder.resume();
+    } else {
+      if (!shouldUseSingleUploadRecording()) {
+        try {
+          recorder.requestData();
+        } catch {
+          // The pause goes on; the data arrives with the next piece.
+        }
+      }
+      recorder.pause();
+    }
+  } catch (err) {
+    console.error(err);
+    showStatusMessage(makeDiagnosticMessage(tr("record_chunk_error"), describeMeetingError(err)), "error");
+  }
+  syncMeetingUi();
+}
+
+export function onRecordStop(): void {
+  void stopMeetingRecording();
+}

@@ -1,0 +1,69 @@
+// The form submitted in record mode: finalize the recorded session and show its transcription.
+import { tr } from "../core/i18n";
+import { reportFrontendError } from "../core/monitoring";
+import { resetProgress, startProgress } from "../core/progress";
+import { ensureDeliveryAuth } from "../core/sign-in";
+import { showStatusMessage } from "../core/status";
+import { showFinishedRun } from "../workflows/finished-run";
+import { currentBrowserFamily } from "./browser";
+import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic, recentMeetingDiagnostics } from "./diagnostics";
+import { syncMeetingUi } from "./panel";
+import { resetMeetingRecording } from "./reset";
+import { apiRecordingFinalize } from "./session-api";
+import * as state from "./state";
+
+export async function submitMeetingRecording(sendEmail: boolean, sendAudio: boolean): Promise<void> {
+  if (!(await ensureDeliveryAuth(sendEmail, sendAudio))) return;
+  if (state.meetingRecorder) {
+    showStatusMessage(tr("record_stop_first"), "error");
+    return;
+  }
+  const sessionId = state.meetingSessionId;
+  if (!sessionId || !state.meetingReadyForFinalize) {
+    showStatusMessage(tr("record_need_blob"), "error");
+    return;
+  }
+  if (state.meetingUploadError) {
+    showStatusMessage(state.meetingUploadError, "error");
+    return;
+  }
+  state.setMeetingFinalizing(true);
+  syncMeetingUi();
+  startProgress();
+  showStatusMessage(tr("record_processing"), "info");
+  pushMeetingDiagnostic("info", "recording_finalize_requested", `sendEmail=${sendEmail} sendAudio=${sendAudio}`);
+  try {
+    let answer;
+    try {
+      answer = await apiRecordingFinalize(sessionId, sendEmail, sendAudio);
+    } catch (err) {
+      reportFinalizeFailure(err);
+      return;
+    }
+    pushMeetingDiagnostic("info", "recording_finalize_ok", `transcript=${answer?.transcript_id ?? "none"}`);
+    try {
+      await showFinishedRun({ mode: "recording", sendEmail, sendAudio }, answer);
+    } finally {
+      // The service has consumed the session, whatever happens on screen.
+      resetMeetingRecording();
+    }
+  } finally {
+    state.setMeetingFinalizing(false);
+    syncMeetingUi();
+    resetProgress();
+  }
+}
+
+/** The session stays open and ready, so the user can submit again. */
+function reportFinalizeFailure(err: unknown): void {
+  console.error(err);
+  const detail = describeMeetingError(err);
+  pushMeetingDiagnostic("error", "recording_finalize_failed", detail);
+  void reportFrontendError({
+    title: "Meeting recording finalize failed",
+    message: detail || tr("err_record_finalize_failed"),
+    route: "/api/transcribe/meeting",
+    context: { browser_family: currentBrowserFamily(), user_agent: navigator.userAgent ?? "", diagnostics: recentMeetingDiagnostics() },
+  });
+  showStatusMessage(makeDiagnosticMessage(tr("err_record_finalize_failed"), detail), "error");
+}

@@ -1,0 +1,125 @@
+// Decisions of the recording upload session, free of the page: retries, chunk names, diagnostic
+// texts and the stored draft.
+import type { RecordKind } from "./state";
+
+export const MIN_MEETING_CHUNK_BYTES = 1024;
+export const RECORDING_RETRY_STEP_MS = 350;
+export const MEETING_DIAGNOSTICS_LIMIT = 100;
+
+const RETRIABLE_STATUSES = new Set([408, 409, 425, 429]);
+const RETRIABLE_NETWORK_FRAGMENTS = ["Failed to fetch", "NetworkError when attempting to fetch resource", "Network request failed"];
+
+export function isRetriableRecordingStatus(status: number): boolean {
+  return RETRIABLE_STATUSES.has(status) || status >= 500;
+}
+
+export function isRetriableRecordingError(err: unknown): boolean {
+  const message = (err as { message?: unknown } | null)?.message;
+  if (typeof message !== "string") return false;
+  return message === "Load failed" || RETRIABLE_NETWORK_FRAGMENTS.some((fragment) => message.includes(fragment));
+}
+
+/** The attempt count of `meta.retries`: at least 1, and 1 when it is not a number. */
+export function recordingAttempts(retries: unknown): number {
+  return typeof retries === "number" && Number.isFinite(retries) ? Math.max(1, Math.floor(retries)) : 1;
+}
+
+const CHUNK_EXTENSIONS: Array<[string, string]> = [
+  ["mp4", "mp4"],
+  ["ogg", "ogg"],
+  ["mpeg", "mp3"],
+  ["wav", "wav"],
+  ["aac", "aac"],
+];
+
+export function meetingChunkFilename(kind: RecordKind, chunkIndex: number, mimeType: string): string {
+  const type = mimeType.toLowerCase();
+  const extension = CHUNK_EXTENSIONS.find(([fragment]) => type.includes(fragment))?.[1] ?? "webm";
+  const prefix = kind === "video" ? "meeting-video" : "meeting-audio";
+  return `${prefix}-chunk-${String(chunkIndex).padStart(6, "0")}.${extension}`;
+}
+
+export function meetingDiagnosticDetails(value: unknown): string {
+  if (value === null || value === undefined) return "";
+  if (typeof value === "string") return value;
+  try {
+    const json = JSON.stringify(value);
+    return json === undefined ? String(value) : json;
+  } catch {
+    return String(value);
+  }
+}
+
+/** "Name: message", with the detail standing in for a missing message. */
+export function describeMeetingError(err: unknown): string {
+  if (err === null || err === undefined) return "Unknown error";
+  const fields = typeof err === "object" || typeof err === "function" ? (err as Record<string, unknown>) : {};
+  const parts: string[] = [];
+  const name = fields.name;
+  const message = fields.message;
+  if (typeof name === "string" && name) parts.push(name);
+  if (typeof message === "string" && message) parts.push(message);
+  else if (fields.detail !== undefined && fields.detail !== null) parts.push(meetingDiagnosticDetails(fields.detail));
+  if (parts.length === 0) parts.push(meetingDiagnosticDetails(err));
+  return parts.join(": ");
+}
+
+export function diagnosticMessage(baseMessage: string, prefix: string, detail: string): string {
+  return detail ? `${baseMessage} ${prefix}: ${detail}` : baseMessage;
+}
+
+/** The runtime issue a failed session request raises, if any. */
+export function uploadErrorIssue(detail: string): "record_session" | "network" | null {
+  if (detail.includes("Recording session not found")) return "record_session";
+  if (detail.includes("Load failed") || detail.includes("Failed to fetch")) return "network";
+  return null;
+}
+
+export interface ChunkStatusFacts {
+  uploaded: number;
+  pending: number;
+  ready: boolean;
+  progressLabel: string;
+  savedLabel: string;
+  diagPrefix: string;
+  latestDiagnostic: string;
+}
+
+export function chunkProgressText(facts: ChunkStatusFacts): string {
+  let text = `${facts.progressLabel}: ${facts.uploaded}`;
+  if (facts.pending > 0) text += ` • pending: ${facts.pending}`;
+  if (facts.ready) text += ` • ${facts.savedLabel}`;
+  else if (facts.latestDiagnostic) text += ` • ${facts.diagPrefix}: ${facts.latestDiagnostic}`;
+  return text;
+}
+
+export const DRAFT_KEYS = {
+  sessionId: "ts_recording_session_id",
+  accessToken: "ts_recording_access_token",
+  ready: "ts_recording_ready",
+  uploadedChunks: "ts_recording_uploaded_chunks",
+  kind: "ts_recording_kind",
+} as const;
+
+export interface MeetingDraft {
+  sessionId: string;
+  accessToken: string;
+  ready: boolean;
+  uploadedChunks: number;
+  kind: RecordKind;
+}
+
+/** The stored draft, or null unless both the id and the token are there. */
+export function parseMeetingDraft(read: (key: string) => string | null): MeetingDraft | null {
+  const sessionId = (read(DRAFT_KEYS.sessionId) ?? "").trim();
+  const accessToken = (read(DRAFT_KEYS.accessToken) ?? "").trim();
+  if (!sessionId || !accessToken) return null;
+  const uploaded = Number(read(DRAFT_KEYS.uploadedChunks));
+  return {
+    sessionId,
+    accessToken,
+    ready: read(DRAFT_KEYS.ready) === "1",
+    uploadedChunks: Number.isFinite(uploaded) ? Math.max(0, uploaded) : 0,
+    kind: (read(DRAFT_KEYS.kind) ?? "").trim().toLowerCase() === "video" ? "video" : "audio",
+  };
+}

@@ -1,0 +1,34 @@
+// The session's access and its two outcomes: ready for finalize, or failed.
+import { setAssistantRuntimeIssue } from "../core/assistant";
+import { tr } from "../core/i18n";
+import { updateChunkStatus } from "./chunk-queue";
+import { makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
+import { persistMeetingDraftState } from "./draft";
+import { syncMeetingUi } from "./panel";
+import { describeMeetingError, uploadErrorIssue } from "./session-rules";
+import { replaceMeetingUploadError, setMeetingReadyForFinalize, setMeetingSessionAccessToken, setMeetingSessionId } from "./state";
+
+export function setRecordingSessionAccess(sessionId: string | null | undefined, accessToken: string | null | undefined): void {
+  setMeetingSessionId(sessionId || null);
+  setMeetingSessionAccessToken(accessToken ?? "");
+  persistMeetingDraftState();
+}
+
+export function markMeetingFinalizeReady(): void {
+  setMeetingReadyForFinalize(true);
+  persistMeetingDraftState();
+  syncMeetingUi();
+}
+
+/** Records a failure that ends this session's recording or upload; a later call replaces it. */
+export function setMeetingUploadError(baseMessage: string, err: unknown = null, extra: Record<string, unknown> | null = null): string {
+  const detail = describeMeetingError(err);
+  pushMeetingDiagnostic("error", "meeting_upload_error", detail, extra);
+  const message = makeDiagnosticMessage(baseMessage || tr("record_chunk_error"), detail);
+  replaceMeetingUploadError(message);
+  const issue = uploadErrorIssue(detail);
+  if (issue) setAssistantRuntimeIssue(issue, { mode: "record" });
+  persistMeetingDraftState();
+  updateChunkStatus();
+  return message;
+}

@@ -1,0 +1,156 @@
+// Capture sources: the shared tab's or screen's audio mixed with the microphone, or the screen's
+// picture with that audio.
+import { showStatusMessage } from "../core/status";
+import { tr } from "../core/i18n";
+import { hasDisplayMedia, hasUserMedia, isSafariBrowser } from "./browser";
+import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
+import { resetMeetingRecording } from "./reset";
+import * as state from "./state";
+
+const SYSTEM_GAIN = 1.0;
+const MICROPHONE_GAIN = 1.6;
+
+function keepSource(stream: MediaStream): MediaStream {
+  state.meetingSourceStreams.push(stream);
+  return stream;
+}
+
+const stopTracks = (stream: MediaStream | null): void => stream?.getTracks().forEach((track) => track.stop());
+
+async function requestMicrophone(detail: string): Promise<MediaStream> {
+  pushMeetingDiagnostic("info", "microphone_requested", detail);
+  return keepSource(await navigator.mediaDevices.getUserMedia({ audio: true }));
+}
+
+/** A microphone that is refused or fails leaves the recording without it. */
+async function optionalMicrophone(detail: string): Promise<MediaStream | null> {
+  if (!hasUserMedia()) return null;
+  try {
+    return await requestMicrophone(detail);
+  } catch {
+    return null;
+  }
+}
+
+async function requestDisplay(detail: string): Promise<MediaStream> {
+  pushMeetingDiagnostic("info", "display_capture_requested", detail);
+  return keepSource(await navigator.mediaDevices.getDisplayMedia({ video: true, audio: true }));
+}
+
+type AudioContextConstructor = typeof AudioContext;
+
+export async function createMixedAudioStream({
+  systemStream,
+  micStream,
+  includeVideo = false,
+}: {
+  systemStream: MediaStream | null;
+  micStream: MediaStream | null;
+  includeVideo?: boolean;
+}): Promise<MediaStream> {
+  const Context: AudioContextConstructor | undefined =
+    window.AudioContext ?? (window as unknown as { webkitAudioContext?: AudioContextConstructor }).webkitAudioContext;
+  if (!Context) throw new Error("audio_context_unsupported");
+  const context = new Context();
+  state.setMeetingAudioContext(context);
+  if (context.state === "suspended") await context.resume().catch(() => undefined);
+  const destination = context.createMediaStreamDestination();
+  let connected = false;
+  for (const [stream, gain] of [[systemStream, SYSTEM_GAIN], [micStream, MICROPHONE_GAIN]] as const) {
+    const tracks = stream?.getAudioTracks() ?? [];
+    if (tracks.length === 0) continue;
+    const gainNode = context.createGain();
+    gainNode.gain.value = gain;
+    context.createMediaStreamSource(new MediaStream(tracks)).connect(gainNode).connect(destination);
+    connected = true;
+  }
+  if (!connected) {
+    await context.close().catch(() => undefined);
+    state.setMeetingAudioContext(null);
+    throw new Error("no_audio");
+  }
+  const videoTracks = includeVideo && systemStream ? systemStream.getVideoTracks() : [];
+  return new MediaStream([...videoTracks, ...destination.stream.getAudioTracks()]);
+}
+
+function refuseVideo(): null {
+  showStatusMessage(tr("err_record_video_unsupported"), "error");
+  resetMeetingRecording();
+  return null;
+}
+
+/** The screen's picture with its audio and the microphone; null when the start has ended. */
+export async function acquireVideoStream(): Promise<MediaStream | null> {
+  if (!hasDisplayMedia()) {
+    pushMeetingDiagnostic("error", "display_media_unsupported", "getDisplayMedia is unavailable for video recording");
+    return refuseVideo();
+  }
+  const display = await requestDisplay("requesting screen and system audio");
+  if (display.getVideoTracks().length === 0) {
+    stopTracks(display);
+    pushMeetingDiagnostic("error", "display_capture_missing_video", "display stream returned without video tracks");
+    return refuseVideo();
+  }
+  const microphone = await optionalMicrophone("requesting microphone for video recording");
+  return createMixedAudioStream({ systemStream: display, micStream: microphone, includeVideo: true });
+}
+
+interface AudioAttempt {
+  stream: MediaStream | null;
+  microphone: MediaStream | null;
+  lastError: unknown;
+}
+
+async function microphoneAttempt(attempt: AudioAttempt, requestDetail: string, noTracksDetail: string): Promise<void> {
+  try {
+    const microphone = await requestMicrophone(requestDetail);
+    const tracks = microphone.getAudioTracks();
+    if (tracks.length > 0) {
+      attempt.microphone = microphone;
+      attempt.stream = new MediaStream(tracks);
+      pushMeetingDiagnostic("info", "microphone_ready", `tracks=${tracks.length}`);
+    } else {
+      stopTracks(microphone);
+      attempt.lastError = new Error("no_audio");
+      pushMeetingDiagnostic("warn", "microphone_no_tracks", noTracksDetail);
+    }
+  } catch (err) {
+    attempt.lastError = err;
+    pushMeetingDiagnostic("warn", "microphone_failed", describeMeetingError(err));
+  }
+}
+
+async function displayAudioAttempt(attempt: AudioAttempt): Promise<void> {
+  try {
+    const display = await requestDisplay("requesting tab/screen audio");
+    display.getVideoTracks().forEach((track) => track.stop());
+    const tracks = display.getAudioTracks();
+    if (tracks.length === 0) {
+      stopTracks(display);
+      attempt.lastError = new Error("no_audio");
+      pushMeetingDiagnostic("warn", "display_audio_missing", "display stream returned without audio tracks");
+      return;
+    }
+    const microphone = attempt.microphone ?? (await optionalMicrophone("requesting microphone for mixed audio"));
+    attempt.stream = await createMixedAudioStream({ systemStream: new MediaStream(tracks), micStream: microphone });
+    pushMeetingDiagnostic("info", "display_audio_ready", `tracks=${tracks.length}`);
+  } catch (err) {
+    attempt.lastError = err;
+    pushMeetingDiagnostic("warn", "display_audio_failed", describeMeetingError(err));
+  }
+}
+
+/** Up to three attempts: microphone first where it is preferred, display audio, microphone last. */
+export async function acquireAudioStream(preferMicrophone: boolean): Promise<MediaStream> {
+  const attempt: AudioAttempt = { stream: null, microphone: null, lastError: null };
+  if (preferMicrophone && hasUserMedia()) {
+    await microphoneAttempt(attempt, "requesting microphone as primary source", "microphone stream returned without audio tracks");
+  }
+  if (!attempt.stream && !isSafariBrowser() && hasDisplayMedia()) await displayAudioAttempt(attempt);
+  if (!attempt.stream && hasUserMedia()) {
+    await microphoneAttempt(attempt, "requesting microphone as fallback source", "fallback microphone stream returned without audio tracks");
+  }
+  if (attempt.stream) return attempt.stream;
+  pushMeetingDiagnostic("error", "audio_stream_unavailable", attempt.lastError ? describeMeetingError(attempt.lastError) : "no_audio");
+  throw attempt.lastError ?? new Error("no_audio");
+}
