@@ -5,6 +5,7 @@ import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
+import { analyticsTags } from "./src/peripheral/analytics-tags.mjs";
 
 const pageDir = dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -52,7 +53,10 @@ let html = template.replace(/\{\{(\w+(?:\.\w+)*)\}\}/g, (match, path) => {
   if (value === undefined) throw new Error(`index.html: unknown setting ${match}`);
   return escapeHtml(value);
 });
+const tags = analyticsTags(settings.analytics);
 const slots = {
+  "<!-- @analytics-head -->": tags.head,
+  "<!-- @analytics-body -->": tags.body,
   "<!-- @style -->": `<style>${style}</style>`,
   "<!-- @main-script -->": `<script>${mainScript}</script>`,
   "<!-- @desktop-script -->": `<script>${desktopScript}</script>`,

@@ -5,6 +5,7 @@ import { $, $$ } from "./dom";
 import { syncStartButton, updateStatusText } from "./status";
 import { dictionaryText, type I18nKey, type LangCode } from "./texts";
 import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
+import { syncAiPanelVisibility } from "../workflows/ai-panel";
 import { renderHistory } from "../workflows/history";
 import { currentSummaryText, renderSummary } from "../workflows/result-view";
 
@@ -37,6 +38,7 @@ export function setLang(code: LangCode): void {
   updateStatusText();
   renderHistory();
   syncAssistantHint();
+  syncAiPanelVisibility();
   if (selectedFile()) redrawSelectedFileCard();
   else clearSelectedFileCard();
 }

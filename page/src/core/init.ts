@@ -13,12 +13,15 @@ import { resolveNoticeModal } from "./notice";
 import { onAuthVerify, onLogout } from "./sign-in";
 import { updateStatusText } from "./status";
 import { setTab } from "./tabs";
+import { initReviewsSection, loadReviews } from "../peripheral/reviews";
+import { attachAiPanelHandlers } from "../workflows/ai-panel";
 import { attachDropZone, handleFileChange } from "../workflows/file-selection";
 import { refreshHistory } from "../workflows/history";
 import { clearTranscriptResult, onClearResult, onCopyTranscript, onResendEmail } from "../workflows/result-actions";
 import { renderSummary } from "../workflows/result-view";
 import { resolveBackgroundModal } from "../workflows/background-prompt";
 import { handleTranscriptionSubmit } from "../workflows/submit";
+import { onTranslateApply, onTranslateToggle } from "../workflows/translation";
 
 /** Attaches the page's handlers; a control that is missing is skipped, never fatal. */
 export function attachHandlers(): void {
@@ -31,6 +34,9 @@ export function attachHandlers(): void {
   $("#tsAssistantAction")?.addEventListener("click", onAssistantAction);
   attachDropZone();
   $("#tsCopyBtn")?.addEventListener("click", () => void onCopyTranscript());
+  attachAiPanelHandlers();
+  $("#tsTranslateBtn")?.addEventListener("click", onTranslateToggle);
+  $("#tsTranslateApplyBtn")?.addEventListener("click", () => void onTranslateApply());
   $("#tsResendBtn")?.addEventListener("click", () => void onResendEmail());
   $("#tsClearBtn")?.addEventListener("click", onClearResult);
   $("#tsNoticeOk")?.addEventListener("click", () => resolveNoticeModal("ok"));
@@ -57,4 +63,6 @@ export async function init(): Promise<void> {
   await refreshHistory();
   setTab("work");
   setMode("record");
+  await loadReviews();
+  initReviewsSection();
 }

@@ -2,11 +2,20 @@
 import { cachedMe, setCachedMe, SIGNED_OUT } from "./account";
 import { apiMe, apiVerify } from "./api";
 import { authVerifyErrorKey } from "./auth-rules";
-import { closeModal, currentAuthSessionId, openModal, resetAuthFlow, showErr, syncAuthUi } from "./auth";
+import { authIntent, closeModal, currentAuthSessionId, openModal, resetAuthFlow, showErr, syncAuthUi } from "./auth";
 import { $, setShown } from "./dom";
 import { currentLang, tr } from "./i18n";
 import { showStatusMessage, updateStatusText } from "./status";
 import { inlineText } from "./texts";
+import { trackAuthSuccess, trackLeadEvent } from "../peripheral/analytics";
+import { stopBackgroundPolling } from "../workflows/background-jobs";
+import { refreshHistory, renderHistory, setServerHistoryItems } from "../workflows/history";
+import { setCurrentTranscriptId } from "../workflows/result-view";
+import { handleTranscriptionSubmit } from "../workflows/submit";
+import { stopSummaryPolling } from "../workflows/summary-polling";
+
+/** A deferred submission starts this long after the sign-in that it waited for. */
+const RESUME_AFTER_SIGN_IN_MS = 50;
 
 export interface PendingSubmit {
   forceBackground: boolean;
@@ -43,12 +52,17 @@ export async function onAuthVerify(): Promise<void> {
   try {
     const answer = await apiVerify(sessionId, code);
     localStorage.setItem("ts_token", answer.token);
+    const isNewUser = answer.is_new_user === true;
+    if (authIntent === "signup" && isNewUser) trackLeadEvent();
+    trackAuthSuccess(isNewUser);
     // Provisional until the service's own answer about the user comes back.
     setCachedMe({ authenticated: true, email: answer.user?.email || cachedMe.email || null });
     updateStatusText();
+    await refreshHistory();
     closeModal();
     resetAuthFlow();
     showStatusMessage(inlineText(currentLang, { ru: "Успешно ✅", en: "Success ✅" }), "info");
+    resumePendingSubmit();
     void refreshAccount();
   } catch (error) {
     showErr(authVerifyErrorMessage(error));
@@ -58,24 +72,41 @@ export async function onAuthVerify(): Promise<void> {
   }
 }
 
+/** The submission that waited for this sign-in runs by itself, without the background offer. */
+function resumePendingSubmit(): void {
+  const pending = pendingSubmitAfterAuth;
+  if (!pending) return;
+  pendingSubmitAfterAuth = null;
+  setTimeout(() => {
+    handleTranscriptionSubmit({ skipOffer: true, forceBackground: pending.forceBackground }).catch((err) => console.error(err));
+  }, RESUME_AFTER_SIGN_IN_MS);
+}
+
 /** Reads the snapshot from the service again; a failure leaves the provisional one. */
 async function refreshAccount(): Promise<void> {
   try {
     setCachedMe(await apiMe());
     updateStatusText();
+    void refreshHistory();
   } catch {
     // The provisional snapshot stays until the next load.
   }
 }
 
 export function onLogout(): void {
+  stopBackgroundPolling();
+  stopSummaryPolling();
   try {
     localStorage.removeItem("ts_token");
   } catch {
     // Nothing stored that could be removed.
   }
   setCachedMe(SIGNED_OUT);
+  setCurrentTranscriptId(null);
   updateStatusText();
+  // The local entries of a signed-out user take the service's place.
+  setServerHistoryItems([]);
+  renderHistory();
   showStatusMessage(inlineText(currentLang, { ru: "Вы вышли", en: "Logged out" }), "info");
 }
 

@@ -4,6 +4,7 @@ import { getStoredToken } from "./api";
 import { syncAssistantHint } from "./assistant";
 import { $, $$, setShown } from "./dom";
 import { tr } from "./i18n";
+import { syncResendButton } from "../workflows/result-view";
 
 export type StatusTone = "info" | "ok" | "error";
 
@@ -37,6 +38,7 @@ export function updateStatusText(): void {
   }
   for (const button of $$("[data-auth-open]")) setShown(button, !signedIn);
   syncStartButton();
+  syncResendButton();
   syncAssistantHint();
 }
 

@@ -1,6 +1,7 @@
 // Follows one background job every 4 s (the first poll at once) until it completes or fails.
 import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
+import { trackTranscriptionError, trackTranscriptionSuccess } from "../peripheral/analytics";
 import { apiJobStatus } from "./api-link";
 import { addHistory, refreshHistory } from "./history";
 import { renderResult } from "./result-view";
@@ -36,6 +37,10 @@ export function startBackgroundPolling(jobId: string): void {
   void pollBackgroundJob(jobId);
 }
 
+function trackJobFailure(mode: string, message: string): void {
+  trackTranscriptionError({ mode, background: true, errorType: "background_failed", errorMessage: message });
+}
+
 export async function pollBackgroundJob(jobId: string): Promise<void> {
   let job;
   try {
@@ -43,11 +48,14 @@ export async function pollBackgroundJob(jobId: string): Promise<void> {
   } catch (err) {
     // An overlapping poll of a job that is no longer followed changes nothing.
     if (activeBackgroundJobId !== jobId) return;
+    trackJobFailure(activeBackgroundJobMode ?? "background", errorMessageOf(err));
     stopBackgroundPolling();
     showStatusMessage(`${tr("bg_status_failed")} ${errorMessageOf(err)}`, "error");
     return;
   }
   if (activeBackgroundJobId !== jobId) return;
+  // Stopping forgets the mode, and the events still need it.
+  const mode = activeBackgroundJobMode ?? "background";
   if (job?.status === "completed") {
     stopBackgroundPolling();
     const text = asText(job.text);
@@ -56,8 +64,10 @@ export async function pollBackgroundJob(jobId: string): Promise<void> {
     renderResult({ transcriptId: job.transcript_id ?? null, summary, mediaUrl, text });
     addHistory(text, summary, mediaUrl);
     await refreshHistory();
+    trackTranscriptionSuccess({ mode, background: true, sendEmail: true, sendAudio: false, transcriptId: job.transcript_id });
     showStatusMessage(tr("bg_status_ready"), "ok");
   } else if (job?.status === "failed") {
+    trackJobFailure(mode, asText(job.error));
     stopBackgroundPolling();
     showStatusMessage(`${tr("bg_status_failed")} ${asText(job.error)}`, "error");
   }

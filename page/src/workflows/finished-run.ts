@@ -4,6 +4,7 @@ import { $ } from "../core/dom";
 import { tr } from "../core/i18n";
 import { finishProgress, resetProgress } from "../core/progress";
 import { showStatusMessage } from "../core/status";
+import { trackTranscriptionSuccess } from "../peripheral/analytics";
 import type { TranscriptionAnswer } from "./api-upload";
 import { setActiveBackgroundJobMode, startBackgroundPolling } from "./background-jobs";
 import { renderSelectedFileCard, selectedFile, selectedFileDurationSeconds } from "./file-card";
@@ -28,6 +29,13 @@ export async function showFinishedRun(run: RunOptions, answer: TranscriptionAnsw
   renderResult({ transcriptId: answer?.transcript_id ?? null, summary, mediaUrl, text });
   addHistory(text, summary, mediaUrl);
   await refreshHistory();
+  trackTranscriptionSuccess({
+    mode: run.mode,
+    background: false,
+    sendEmail: run.sendEmail,
+    sendAudio: run.sendAudio,
+    transcriptId: answer?.transcript_id,
+  });
   clearAssistantRuntimeIssue();
   $("#tsText")?.scrollIntoView({ behavior: "smooth", block: "center" });
   const status = finishedRunStatus({

@@ -5,6 +5,7 @@ import { $ } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
 import { inlineText } from "../core/texts";
+import { resetAiPanel } from "./ai-panel";
 import { clearSelectedFileCard, emptyFileInput } from "./file-card";
 import {
   currentTranscriptId,
@@ -14,6 +15,7 @@ import {
   syncResendButton,
 } from "./result-view";
 import { stopSummaryPolling } from "./summary-polling";
+import { renderTranslation, setTranslatePanelOpen } from "./translation";
 
 /** Empties the result; a background job that is still followed shows its result later. */
 export function clearTranscriptResult(): void {
@@ -21,7 +23,9 @@ export function clearTranscriptResult(): void {
   setCurrentTranscriptId(null);
   const area = $<HTMLTextAreaElement>("#tsText");
   if (area) area.value = "";
-  $("#tsTranslatePanel")?.setAttribute("aria-hidden", "true");
+  renderTranslation("", "");
+  resetAiPanel();
+  setTranslatePanelOpen(false);
   renderMediaLink("");
   // Draws the placeholder and brings the sample block and the actions in line.
   renderSummary("");
@@ -36,8 +40,8 @@ export function onClearResult(): void {
   clearSelectedFileCard();
 }
 
-export async function onCopyTranscript(): Promise<void> {
-  const area = $<HTMLTextAreaElement>("#tsText");
+/** Copies a text area's value and says so on the status line. */
+export async function copyAreaText(area: HTMLTextAreaElement | null): Promise<void> {
   const text = area?.value ?? "";
   try {
     await navigator.clipboard.writeText(text);
@@ -47,6 +51,10 @@ export async function onCopyTranscript(): Promise<void> {
     document.execCommand("copy");
   }
   showStatusMessage(inlineText(currentLang, { ru: "Скопировано ✅", en: "Copied ✅" }), "info");
+}
+
+export function onCopyTranscript(): Promise<void> {
+  return copyAreaText($<HTMLTextAreaElement>("#tsText"));
 }
 
 function isTicked(selector: string): boolean {

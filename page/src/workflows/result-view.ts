@@ -2,6 +2,7 @@
 import { cachedMe } from "../core/account";
 import { $, setShown } from "../core/dom";
 import { tr } from "../core/i18n";
+import { aiProcessing, syncAiPanelVisibility } from "./ai-panel";
 import { formatTranscriptText } from "./transcript-format";
 import { isWebUrl } from "./values";
 
@@ -12,12 +13,13 @@ export function setCurrentTranscriptId(id: unknown): void {
   currentTranscriptId = typeof id === "string" && id !== "" ? id : typeof id === "number" ? String(id) : null;
 }
 
-function transcriptValue(): string {
-  return $<HTMLTextAreaElement>("#tsText")?.value ?? "";
+/** The transcript as translation and AI processing take it: the area's current value, trimmed. */
+export function currentTranscriptText(): string {
+  return ($<HTMLTextAreaElement>("#tsText")?.value ?? "").trim();
 }
 
-function hasTranscript(): boolean {
-  return transcriptValue().trim() !== "";
+export function hasTranscript(): boolean {
+  return currentTranscriptText() !== "";
 }
 
 export function renderSummary(summary: string | null | undefined): void {
@@ -72,7 +74,8 @@ export function syncResultActions(): void {
   if (!transcript) $("#tsTranslatePanel")?.setAttribute("aria-hidden", "true");
   if (!translation) setShown($("#tsTranslatedWrap"), false);
   const aiProcess = $<HTMLButtonElement>("#tsAiProcessBtn");
-  if (aiProcess && !transcript) aiProcess.disabled = true;
+  if (aiProcess) aiProcess.disabled = !transcript || aiProcessing;
+  syncAiPanelVisibility();
 }
 
 /** Puts one finished result on screen: summary, media link, transcript, resend state. */

@@ -1,0 +1,89 @@
+// The AI panel: ready-made prompts, the processing request and its answer.
+import { syncAiPanelPlacement } from "../core/ai-placement";
+import { $, $$, setShown } from "../core/dom";
+import { currentLang, tr } from "../core/i18n";
+import { showStatusMessage } from "../core/status";
+import { dictionaryText, inlineText } from "../core/texts";
+import { apiAiProcessText } from "./ai-api";
+import { copyAreaText } from "./result-actions";
+import { currentSummaryText, currentTranscriptText, hasTranscript, syncResultActions } from "./result-view";
+import { asText, errorLine } from "./values";
+
+export let currentAiAnswer = "";
+/** One request at a time: the process button stays disabled while this is set. */
+export let aiProcessing = false;
+
+export function renderAiAnswer(answer: string): void {
+  currentAiAnswer = answer.trim();
+  const area = $<HTMLTextAreaElement>("#tsAiAnswer");
+  if (area) area.value = currentAiAnswer;
+  $("#tsAiOutput")?.setAttribute("aria-hidden", currentAiAnswer ? "false" : "true");
+  setShown($("#tsAiCopyBtn"), currentAiAnswer !== "");
+}
+
+/** Places the panel, shows it only while there is a transcript, and refreshes the placeholder. */
+export function syncAiPanelVisibility(): void {
+  syncAiPanelPlacement();
+  const panel = $("#tsAiPanel");
+  if (!panel) return;
+  panel.setAttribute("aria-hidden", hasTranscript() ? "false" : "true");
+  $("#tsAiPrompt")?.setAttribute("placeholder", tr("ai_placeholder"));
+}
+
+/** Part of clearing the result: no answer, no prompt, no request counted as running. */
+export function resetAiPanel(): void {
+  aiProcessing = false;
+  renderAiAnswer("");
+  const prompt = $<HTMLTextAreaElement>("#tsAiPrompt");
+  if (prompt) prompt.value = "";
+}
+
+function onAiChip(chip: HTMLElement): void {
+  const prompt = dictionaryText(currentLang, chip.dataset.aiPromptKey ?? "");
+  const area = $<HTMLTextAreaElement>("#tsAiPrompt");
+  if (!area) return;
+  area.value = prompt;
+  area.focus();
+  area.setSelectionRange(prompt.length, prompt.length);
+}
+
+async function onAiProcess(): Promise<void> {
+  const transcript = currentTranscriptText();
+  if (!transcript) {
+    showStatusMessage(tr("translate_need_text"), "error");
+    return;
+  }
+  const prompt = ($<HTMLTextAreaElement>("#tsAiPrompt")?.value ?? "").trim();
+  if (!prompt) {
+    showStatusMessage(tr("ai_empty_prompt"), "error");
+    return;
+  }
+  aiProcessing = true;
+  syncResultActions();
+  showStatusMessage(tr("ai_processing"), "info");
+  try {
+    const answer = await apiAiProcessText(transcript, prompt, currentSummaryText);
+    renderAiAnswer(asText(answer?.answer));
+    $("#tsAiAnswer")?.scrollIntoView({ behavior: "smooth", block: "center" });
+    showStatusMessage(inlineText(currentLang, { ru: "Готово ✅", en: "Done ✅" }), "ok");
+  } catch (err) {
+    console.error(err);
+    showStatusMessage(errorLine(currentLang, err), "error");
+  } finally {
+    aiProcessing = false;
+    syncResultActions();
+  }
+}
+
+async function onAiCopy(): Promise<void> {
+  const area = $<HTMLTextAreaElement>("#tsAiAnswer");
+  if (!area?.value) return;
+  await copyAreaText(area);
+}
+
+/** Each control that the page lacks is simply not wired. */
+export function attachAiPanelHandlers(): void {
+  for (const chip of $$(".ts__ai-chip")) chip.addEventListener("click", () => onAiChip(chip));
+  $("#tsAiProcessBtn")?.addEventListener("click", () => void onAiProcess());
+  $("#tsAiCopyBtn")?.addEventListener("click", () => void onAiCopy());
+}
