@@ -15,6 +15,9 @@ export const CHROMIUM_ARGS = [
   "--disable-quic",
 ];
 
+/** Fake camera, microphone and screen, with the permission and capture prompts answered. */
+const RECORDING_ARGS = ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--auto-accept-this-tab-capture"];
+
 export default defineConfig({
   // The machine has two cores, shared with other builds.
   workers: 2,
@@ -33,9 +36,22 @@ export default defineConfig({
       name: "page",
       testDir: "./specs",
       testMatch: "**/*.spec.ts",
+      testIgnore: "recording/**",
       use: {
         browserName: "chromium",
         launchOptions: { executablePath: chromiumPath, args: CHROMIUM_ARGS },
+        locale: "ru-RU",
+        trace: "retain-on-failure",
+      },
+    },
+    {
+      name: "recording",
+      testDir: "./specs/recording",
+      testMatch: "**/*.spec.ts",
+      use: {
+        browserName: "chromium",
+        launchOptions: { executablePath: chromiumPath, args: [...CHROMIUM_ARGS, ...RECORDING_ARGS] },
+        permissions: ["microphone"],
         locale: "ru-RU",
         trace: "retain-on-failure",
       },

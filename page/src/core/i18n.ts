@@ -5,8 +5,8 @@ import { $, $$ } from "./dom";
 import { syncStartButton, updateStatusText } from "./status";
 import { dictionaryText, type I18nKey, type LangCode } from "./texts";
 import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
-import { syncAiPanelVisibility } from "../workflows/ai-panel";
 import { renderHistory } from "../workflows/history";
+import { updateRecordHint } from "../recording/panel";
 import { currentSummaryText, renderSummary } from "../workflows/result-view";
 
 export let currentLang: LangCode = "ru";
@@ -32,13 +32,13 @@ export function setLang(code: LangCode): void {
     button.setAttribute("aria-pressed", String(button.dataset.lang === code));
   }
   applyI18n();
+  updateRecordHint();
   syncAuthUi();
   // applyI18n wrote the placeholder over the summary element.
   renderSummary(currentSummaryText);
   updateStatusText();
   renderHistory();
   syncAssistantHint();
-  syncAiPanelVisibility();
   if (selectedFile()) redrawSelectedFileCard();
   else clearSelectedFileCard();
 }

@@ -13,15 +13,14 @@ import { resolveNoticeModal } from "./notice";
 import { onAuthVerify, onLogout } from "./sign-in";
 import { updateStatusText } from "./status";
 import { setTab } from "./tabs";
-import { initReviewsSection, loadReviews } from "../peripheral/reviews";
-import { attachAiPanelHandlers } from "../workflows/ai-panel";
+import { restoreMeetingDraftState } from "../recording/draft";
+import { onRecordPause, onRecordStart, onRecordStop, updateRecordHint } from "../recording/panel";
 import { attachDropZone, handleFileChange } from "../workflows/file-selection";
 import { refreshHistory } from "../workflows/history";
 import { clearTranscriptResult, onClearResult, onCopyTranscript, onResendEmail } from "../workflows/result-actions";
 import { renderSummary } from "../workflows/result-view";
 import { resolveBackgroundModal } from "../workflows/background-prompt";
 import { handleTranscriptionSubmit } from "../workflows/submit";
-import { onTranslateApply, onTranslateToggle } from "../workflows/translation";
 
 /** Attaches the page's handlers; a control that is missing is skipped, never fatal. */
 export function attachHandlers(): void {
@@ -32,11 +31,11 @@ export function attachHandlers(): void {
   $("#tsSendAudio")?.addEventListener("change", syncAssistantHint);
   $("#tsAssistantClose")?.addEventListener("click", onAssistantClose);
   $("#tsAssistantAction")?.addEventListener("click", onAssistantAction);
+  $("#tsRecordStart")?.addEventListener("click", () => void onRecordStart());
+  $("#tsRecordStop")?.addEventListener("click", onRecordStop);
+  $("#tsRecordPause")?.addEventListener("click", onRecordPause);
   attachDropZone();
   $("#tsCopyBtn")?.addEventListener("click", () => void onCopyTranscript());
-  attachAiPanelHandlers();
-  $("#tsTranslateBtn")?.addEventListener("click", onTranslateToggle);
-  $("#tsTranslateApplyBtn")?.addEventListener("click", () => void onTranslateApply());
   $("#tsResendBtn")?.addEventListener("click", () => void onResendEmail());
   $("#tsClearBtn")?.addEventListener("click", onClearResult);
   $("#tsNoticeOk")?.addEventListener("click", () => resolveNoticeModal("ok"));
@@ -60,9 +59,9 @@ export async function init(): Promise<void> {
   clearTranscriptResult();
   setCachedMe(await apiMe());
   updateStatusText();
+  updateRecordHint();
   await refreshHistory();
   setTab("work");
   setMode("record");
-  await loadReviews();
-  initReviewsSection();
+  restoreMeetingDraftState();
 }

@@ -1,4 +1,5 @@
 // The three input modes of the work form.
+import { syncMeetingUi } from "../recording/panel";
 import { meetingRecorder } from "../recording/state";
 import { syncAssistantHint } from "./assistant";
 import { $, $$, setShown } from "./dom";
@@ -32,5 +33,6 @@ export function setMode(mode: InputMode): void {
   } else {
     redrawSelectedFileCard();
   }
+  syncMeetingUi();
   syncAssistantHint();
 }

@@ -4,7 +4,7 @@ import { getStoredToken } from "./api";
 import { syncAssistantHint } from "./assistant";
 import { $, $$, setShown } from "./dom";
 import { tr } from "./i18n";
-import { syncResendButton } from "../workflows/result-view";
+import { syncMeetingUi } from "../recording/panel";
 
 export type StatusTone = "info" | "ok" | "error";
 
@@ -38,7 +38,7 @@ export function updateStatusText(): void {
   }
   for (const button of $$("[data-auth-open]")) setShown(button, !signedIn);
   syncStartButton();
-  syncResendButton();
+  syncMeetingUi();
   syncAssistantHint();
 }
 
