@@ -5,8 +5,9 @@ import { $, $$ } from "./dom";
 import { syncStartButton, updateStatusText } from "./status";
 import { dictionaryText, type I18nKey, type LangCode } from "./texts";
 import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
-import { renderHistory } from "../workflows/history";
+import { syncAiPanelVisibility } from "../workflows/ai-panel";
 import { updateRecordHint } from "../recording/panel";
+import { renderHistory } from "../workflows/history";
 import { currentSummaryText, renderSummary } from "../workflows/result-view";
 
 export let currentLang: LangCode = "ru";
@@ -39,6 +40,7 @@ export function setLang(code: LangCode): void {
   updateStatusText();
   renderHistory();
   syncAssistantHint();
+  syncAiPanelVisibility();
   if (selectedFile()) redrawSelectedFileCard();
   else clearSelectedFileCard();
 }

@@ -13,14 +13,17 @@ import { resolveNoticeModal } from "./notice";
 import { onAuthVerify, onLogout } from "./sign-in";
 import { updateStatusText } from "./status";
 import { setTab } from "./tabs";
+import { initReviewsSection, loadReviews } from "../peripheral/reviews";
 import { restoreMeetingDraftState } from "../recording/draft";
 import { onRecordPause, onRecordStart, onRecordStop, updateRecordHint } from "../recording/panel";
+import { attachAiPanelHandlers } from "../workflows/ai-panel";
 import { attachDropZone, handleFileChange } from "../workflows/file-selection";
 import { refreshHistory } from "../workflows/history";
 import { clearTranscriptResult, onClearResult, onCopyTranscript, onResendEmail } from "../workflows/result-actions";
 import { renderSummary } from "../workflows/result-view";
 import { resolveBackgroundModal } from "../workflows/background-prompt";
 import { handleTranscriptionSubmit } from "../workflows/submit";
+import { onTranslateApply, onTranslateToggle } from "../workflows/translation";
 
 /** Attaches the page's handlers; a control that is missing is skipped, never fatal. */
 export function attachHandlers(): void {
@@ -36,6 +39,9 @@ export function attachHandlers(): void {
   $("#tsRecordPause")?.addEventListener("click", onRecordPause);
   attachDropZone();
   $("#tsCopyBtn")?.addEventListener("click", () => void onCopyTranscript());
+  attachAiPanelHandlers();
+  $("#tsTranslateBtn")?.addEventListener("click", onTranslateToggle);
+  $("#tsTranslateApplyBtn")?.addEventListener("click", () => void onTranslateApply());
   $("#tsResendBtn")?.addEventListener("click", () => void onResendEmail());
   $("#tsClearBtn")?.addEventListener("click", onClearResult);
   $("#tsNoticeOk")?.addEventListener("click", () => resolveNoticeModal("ok"));
@@ -64,4 +70,6 @@ export async function init(): Promise<void> {
   setTab("work");
   setMode("record");
   restoreMeetingDraftState();
+  await loadReviews();
+  initReviewsSection();
 }

@@ -5,6 +5,7 @@ import { syncAssistantHint } from "./assistant";
 import { $, $$, setShown } from "./dom";
 import { tr } from "./i18n";
 import { syncMeetingUi } from "../recording/panel";
+import { syncResendButton } from "../workflows/result-view";
 
 export type StatusTone = "info" | "ok" | "error";
 
@@ -38,6 +39,7 @@ export function updateStatusText(): void {
   }
   for (const button of $$("[data-auth-open]")) setShown(button, !signedIn);
   syncStartButton();
+  syncResendButton();
   syncMeetingUi();
   syncAssistantHint();
 }

@@ -12,6 +12,7 @@ import { ensureDeliveryAuth, setPendingSubmitAfterAuth } from "../core/sign-in";
 import { showStatusMessage } from "../core/status";
 import { submitMeetingRecording } from "../recording/record-submit";
 import { inlineText } from "../core/texts";
+import { trackTranscriptionAttempt, trackTranscriptionError } from "../peripheral/analytics";
 import { apiTranscribeLink } from "./api-link";
 import { apiTranscribeFile } from "./api-upload";
 import { showBackgroundPrompt } from "./background-prompt";
@@ -26,7 +27,7 @@ import { precheckFileBeforeUpload } from "./file-selection";
 import { handOffBackgroundRun, showFinishedRun } from "./finished-run";
 import { handleLinkProcessingError } from "./link-failure";
 import { handleLikelyFileUploadNetworkError } from "./upload-failure";
-import { errorMessageOf } from "./values";
+import { errorLine, errorMessageOf } from "./values";
 
 export interface SubmitOptions {
   skipOffer?: boolean;
@@ -48,16 +49,16 @@ function runInProgressText(run: Run): string {
     : inlineText(currentLang, { ru: "Идёт транскрибация...", en: "Transcription in progress..." });
 }
 
-function errorLine(err: unknown): string {
-  return inlineText(currentLang, { ru: "Ошибка: ", en: "Error: " }) + errorMessageOf(err);
-}
-
 function makeBackgroundRun(run: Run): void {
   run.background = true;
   run.sendEmail = true;
   const box = $<HTMLInputElement>("#tsSendEmail");
   if (box) box.checked = true;
   syncAssistantHint();
+}
+
+function trackRunError(run: Run, err: unknown): void {
+  trackTranscriptionError({ mode: run.mode, background: run.background, errorType: "api_error", errorMessage: errorMessageOf(err) });
 }
 
 /** Offers the background run; false when the run is deferred until the user has signed in. */
@@ -91,13 +92,15 @@ async function submitLink(run: Run, options: SubmitOptions): Promise<void> {
   if (!(await prepareRun(run, options))) return;
   try {
     startProgress();
+    trackTranscriptionAttempt({ mode: "link", background: run.background });
     showStatusMessage(runInProgressText(run), "info");
     const answer = await apiTranscribeLink(link, run.sendEmail, run.sendAudio, run.background);
     if (run.background) handOffBackgroundRun("link", answer);
     else await showFinishedRun(run, answer);
   } catch (err) {
     console.error(err);
-    if (!(await handleLinkProcessingError(err))) showStatusMessage(errorLine(err), "error");
+    trackRunError(run, err);
+    if (!(await handleLinkProcessingError(err))) showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
     resetProgress();
   }
@@ -121,6 +124,7 @@ async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
     startProgress();
     renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, state: "uploading" });
     scheduleFileProcessingState();
+    trackTranscriptionAttempt({ mode: "file", background: run.background });
     showStatusMessage(runInProgressText(run), "info");
     let answer;
     try {
@@ -151,13 +155,14 @@ async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
       tone: "error",
       hint: message || tr("file_hint_invalid"),
     });
+    trackRunError(run, err);
     void reportFrontendError({
       title: "File transcription submit failed",
       message: message || "Unknown file upload error",
       route: "/api/transcribe/file",
       context: { file_name: file.name, file_size: typeof file.size === "number" ? file.size : null, background: run.background },
     });
-    if (!(await handleLikelyFileUploadNetworkError(err, file))) showStatusMessage(errorLine(err), "error");
+    if (!(await handleLikelyFileUploadNetworkError(err, file))) showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
     resetProgress();
   }
@@ -176,6 +181,6 @@ export async function handleTranscriptionSubmit(options: SubmitOptions = {}): Pr
   } catch (err) {
     // A fault in drawing the outcome still ends on the status line.
     console.error(err);
-    showStatusMessage(errorLine(err), "error");
+    showStatusMessage(errorLine(currentLang, err), "error");
   }
 }
