@@ -1,6 +1,7 @@
 #include "platform/linux/linux_shell.hpp"
 
 #include "platform/linux/gtk_util.hpp"
+#include "platform/linux/media_permissions.hpp"
 #include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/script_bridge.hpp"
 #include "platform/linux/tray_indicator.hpp"
@@ -80,6 +81,7 @@ Result<int> run_shell(ShellRegistrations registrations) {
       context.window, web_context, content, registrations.automation,
       registrations.on_close_requested);
   linux_shell::hand_foreign_schemes_to_system(window->view(), registrations.open_link);
+  linux_shell::ask_user_for_media(window->view(), window->gtk_window(), linux_shell::private_origin(context));
   if (registrations.automation) {
     linux_shell::enable_automation(web_context, window->view(), context.product_name);
   }

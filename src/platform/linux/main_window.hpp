@@ -26,6 +26,7 @@ class MainWindow final : public Window {
   void set_icon(GdkPixbuf* icon);
   void load(const std::string& uri);
   WebKitWebView* view() const { return view_; }
+  GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
