@@ -8,6 +8,9 @@ import { currentLang, tr } from "./i18n";
 import { showStatusMessage, updateStatusText } from "./status";
 import { inlineText } from "./texts";
 import { trackAuthSuccess, trackLeadEvent } from "../peripheral/analytics";
+import { resetMeetingRecording } from "../recording/reset";
+import { meetingRecorder } from "../recording/state";
+import { stopMeetingRecording } from "../recording/stop";
 import { stopBackgroundPolling } from "../workflows/background-jobs";
 import { refreshHistory, renderHistory, setServerHistoryItems } from "../workflows/history";
 import { setCurrentTranscriptId } from "../workflows/result-view";
@@ -94,6 +97,9 @@ async function refreshAccount(): Promise<void> {
 }
 
 export function onLogout(): void {
+  if (meetingRecorder) void stopMeetingRecording();
+  // Also forgets the unfinished recording session of the signed-in user.
+  resetMeetingRecording();
   stopBackgroundPolling();
   stopSummaryPolling();
   try {
