@@ -1,16 +1,18 @@
 // `window.__nativeBridge.invoke(command, args)`: a promise of the command's JSON result that
 // rejects with the command's error text.
-import { hostConfig, messageHandler } from "./host_config";
+import { hostConfig, onPrivateOrigin } from "./host_config";
+import { hostTransport } from "./transport";
 
 type Answer = { ok: unknown } | { error: string };
 
 function install(): void {
-  const handler = messageHandler("quillo");
-  if (!handler) return;
+  if (!onPrivateOrigin()) return;
+  const transport = hostTransport();
+  if (!transport) return;
 
   async function invoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
-    const reply = await handler!.postMessage({ key: hostConfig.key, command, args: args ?? null });
-    const answer = JSON.parse(String(reply)) as Answer;
+    const reply = await transport!.call({ key: hostConfig.key, command, args: args ?? null });
+    const answer = JSON.parse(reply) as Answer;
     if ("error" in answer) throw answer.error;
     return answer.ok;
   }

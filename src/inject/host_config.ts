@@ -1,18 +1,17 @@
-// Replaced by the host, when it injects the scripts, with this start's call key and the
-// service URL given at start (empty when none was).
+// Replaced by the host, when it injects the scripts, with this start's call key, the service URL
+// given at start (empty when none was) and, from a host that injects into documents of every
+// origin (WebView2), the private origin the scripts belong to.
 export interface HostConfig {
   key: string;
   serviceUrl: string;
+  origin?: string;
 }
 declare const __QUILLO_HOST_CONFIG__: HostConfig;
 export const hostConfig: HostConfig = __QUILLO_HOST_CONFIG__;
 
-interface MessageHandler {
-  postMessage(message: unknown): Promise<unknown> | undefined;
-}
-
-export function messageHandler(name: string): MessageHandler | undefined {
-  const handlers = (window as { webkit?: { messageHandlers?: Record<string, MessageHandler> } }).webkit
-    ?.messageHandlers;
-  return handlers?.[name];
+// Whether this document may hold the key: the top-level page of the private origin, where the host
+// names one. Anywhere else the scripts install nothing.
+export function onPrivateOrigin(): boolean {
+  if (hostConfig.origin === undefined) return true;
+  return window.top === window && location.origin === hostConfig.origin;
 }

@@ -1,0 +1,47 @@
+// Loopback source on Windows: WASAPI shared-mode loopback of the default render endpoint (console
+// role), in the device's own mix format. The device delivers no packets while nothing plays and
+// flags the packets that are to be taken as silence.
+//
+// open() initialises COM (multithreaded apartment) on the capture thread; destruction, on the
+// same thread, releases the interfaces, frees the mix format and only then uninitialises COM.
+#pragma once
+
+#include <optional>
+
+#include "capture/loopback_source.hpp"
+
+struct IMMDeviceEnumerator;
+struct IMMDevice;
+struct IAudioClient;
+struct IAudioCaptureClient;
+typedef struct tWAVEFORMATEX WAVEFORMATEX;
+
+namespace quillo::platform {
+
+class WasapiLoopbackSource final : public capture::LoopbackSource {
+ public:
+  WasapiLoopbackSource() = default;
+  ~WasapiLoopbackSource() override;
+  WasapiLoopbackSource(const WasapiLoopbackSource&) = delete;
+  WasapiLoopbackSource& operator=(const WasapiLoopbackSource&) = delete;
+
+  Status open() override;
+  const capture::MixFormat& mix_format() const override { return format_; }
+  Result<std::optional<capture::Packet>> next_packet() override;
+  Status release_packet(const capture::Packet& packet) override;
+  Status stop() override;
+
+ private:
+  bool com_initialized_ = false;
+  IMMDeviceEnumerator* enumerator_ = nullptr;
+  IMMDevice* device_ = nullptr;
+  IAudioClient* client_ = nullptr;
+  IAudioCaptureClient* capture_ = nullptr;
+  WAVEFORMATEX* wave_format_ = nullptr;
+  capture::MixFormat format_{};
+};
+
+// The mix format as the capture core describes it, extensible fields included.
+capture::MixFormat to_mix_format(const WAVEFORMATEX& wave_format);
+
+}  // namespace quillo::platform

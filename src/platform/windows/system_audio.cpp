@@ -1,0 +1,11 @@
+#include "core/system_audio.hpp"
+
+#include "wasapi_loopback_source.hpp"
+
+namespace quillo {
+
+std::unique_ptr<capture::LoopbackSource> make_system_audio_source() {
+  return std::make_unique<platform::WasapiLoopbackSource>();
+}
+
+}  // namespace quillo

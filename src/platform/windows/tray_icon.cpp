@@ -1,0 +1,120 @@
+#include "platform/windows/tray_icon.hpp"
+
+#include "platform/windows/win_text.hpp"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+namespace quillo::windows_shell {
+namespace {
+
+constexpr UINT kIconId = 1;
+constexpr UINT kNotification = WM_APP + 2;
+
+NOTIFYICONDATAW icon_data(HWND window) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = window;
+  data.uID = kIconId;
+  return data;
+}
+
+// Menu command ids are the item's position + 1: 0 means "nothing chosen".
+UINT command_id(std::size_t index) { return static_cast<UINT>(index + 1); }
+
+}  // namespace
+
+TrayIcon::TrayIcon(TrayIconSpec spec, MessageWindow& window, HICON image)
+    : spec_(std::move(spec)), window_(window), image_(image) {}
+
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconSpec spec, MessageWindow& window, HICON image) {
+  std::unique_ptr<TrayIcon> icon(new TrayIcon(std::move(spec), window, image));
+  icon->menu_ = CreatePopupMenu();
+  if (icon->menu_ == nullptr) return Error{"cannot create the tray menu"};
+  for (std::size_t i = 0; i < icon->spec_.menu.size(); ++i) {
+    const MenuItem& item = icon->spec_.menu[i];
+    const UINT flags = MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED);
+    if (!AppendMenuW(icon->menu_, flags, command_id(i), widen(item.text).c_str())) {
+      return Error{"cannot create the tray menu item " + item.id};
+    }
+  }
+  if (Status added = icon->add(); !added) return Error{added.error()};
+
+  TrayIcon* self = icon.get();
+  window.on(kNotification, [self](WPARAM, LPARAM lparam) {
+    self->on_notification(lparam);
+    return LRESULT{0};
+  });
+  // Explorer forgets every icon when it restarts; put ours back.
+  window.on(RegisterWindowMessageW(L"TaskbarCreated"), [self](WPARAM, LPARAM) {
+    (void)self->add();
+    return LRESULT{0};
+  });
+  return icon;
+}
+
+TrayIcon::~TrayIcon() {
+  NOTIFYICONDATAW data = icon_data(window_.hwnd());
+  Shell_NotifyIconW(NIM_DELETE, &data);
+  if (menu_ != nullptr) DestroyMenu(menu_);
+}
+
+Status TrayIcon::add() {
+  NOTIFYICONDATAW data = icon_data(window_.hwnd());
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
+  data.uCallbackMessage = kNotification;
+  data.hIcon = image_;
+  const std::wstring tip = widen(spec_.tooltip);
+  const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
+  std::copy_n(tip.data(), length, data.szTip);
+  if (!Shell_NotifyIconW(NIM_ADD, &data)) return Error{"cannot add the tray icon"};
+  // Version 4 reports the icon's events in LOWORD(lparam) and sends WM_CONTEXTMENU for the menu.
+  data.uVersion = NOTIFYICON_VERSION_4;
+  Shell_NotifyIconW(NIM_SETVERSION, &data);
+  return Done{};
+}
+
+void TrayIcon::on_notification(LPARAM lparam) {
+  const auto report = [this](TrayEventKind kind, MouseButton button, bool pressed) {
+    if (spec_.on_icon) spec_.on_icon(TrayEvent{.kind = kind, .button = button, .pressed = pressed});
+  };
+  switch (LOWORD(lparam)) {
+    case WM_LBUTTONDOWN:
+      return report(TrayEventKind::Click, MouseButton::Left, true);
+    case WM_LBUTTONUP:
+      report(TrayEventKind::Click, MouseButton::Left, false);
+      if (spec_.menu_on_left_click) show_menu();
+      return;
+    case WM_LBUTTONDBLCLK:
+      return report(TrayEventKind::DoubleClick, MouseButton::Left, true);
+    case WM_RBUTTONDOWN:
+      return report(TrayEventKind::Click, MouseButton::Right, true);
+    case WM_RBUTTONUP:
+      return report(TrayEventKind::Click, MouseButton::Right, false);
+    case WM_MBUTTONDOWN:
+      return report(TrayEventKind::Click, MouseButton::Middle, true);
+    case WM_MBUTTONUP:
+      return report(TrayEventKind::Click, MouseButton::Middle, false);
+    case WM_MOUSEMOVE:
+      return report(TrayEventKind::Move, MouseButton::Left, false);
+    case WM_CONTEXTMENU:
+      return show_menu();
+    default:
+      return;
+  }
+}
+
+void TrayIcon::show_menu() {
+  POINT at{};
+  GetCursorPos(&at);
+  // Without the foreground the menu would not close when the user clicks elsewhere.
+  SetForegroundWindow(window_.hwnd());
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+      menu_, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, window_.hwnd(), nullptr));
+  PostMessageW(window_.hwnd(), WM_NULL, 0, 0);
+  if (chosen == 0 || chosen > spec_.menu.size() || !spec_.on_menu) return;
+  spec_.on_menu(spec_.menu[chosen - 1].id);
+}
+
+}  // namespace quillo::windows_shell

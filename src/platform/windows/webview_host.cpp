@@ -1,0 +1,209 @@
+// Written against the WebView2 SDK's WebView2.h; built only where the SDK is present.
+#include "platform/windows/webview_host.hpp"
+
+#include "platform/windows/private_origin.hpp"
+#include "platform/windows/win_text.hpp"
+
+#include <WebView2.h>
+#include <shlwapi.h>
+#include <wrl/client.h>
+#include <wrl/event.h>
+
+#include <nlohmann/json.hpp>
+
+#include <span>
+
+namespace quillo::windows_shell {
+namespace {
+
+using Microsoft::WRL::Callback;
+using Microsoft::WRL::ComPtr;
+
+// A string the SDK hands out, freed with CoTaskMemFree.
+struct SdkString {
+  LPWSTR text = nullptr;
+  ~SdkString() { CoTaskMemFree(text); }
+  std::string utf8() const { return text != nullptr ? narrow(text) : std::string(); }
+};
+
+class WebView2 final : public WebView {
+ public:
+  explicit WebView2(ComPtr<ICoreWebView2Controller> controller) : controller_(std::move(controller)) {}
+  ~WebView2() override { controller_->Close(); }
+  void resize(const RECT& bounds) override { controller_->put_Bounds(bounds); }
+  void parent_moved() override { controller_->NotifyParentWindowPositionChanged(); }
+  void focus() override { controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }
+
+ private:
+  ComPtr<ICoreWebView2Controller> controller_;
+};
+
+// Shared by the steps of the asynchronous start and the handlers they register.
+struct Session {
+  WebViewStart start;
+  std::string origin;
+  std::function<void(std::unique_ptr<WebView>)> ready;
+  std::function<void(std::string)> failed;
+  ComPtr<ICoreWebView2Environment> environment;
+};
+
+std::string start_failure(std::string_view step, HRESULT result) {
+  if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return "the Microsoft Edge WebView2 runtime is not installed";
+  return hresult_failure(step, result);
+}
+
+std::string_view string_field(const nlohmann::json& message, const char* name) {
+  const auto field = message.find(name);
+  return field != message.end() && field->is_string() ? std::string_view(field->get_ref<const std::string&>())
+                                                      : std::string_view();
+}
+
+ComPtr<ICoreWebView2WebResourceResponse> response(Session& session, int status, const wchar_t* reason,
+                                                  std::string_view mime, std::span<const unsigned char> body) {
+  ComPtr<IStream> content;
+  content.Attach(SHCreateMemStream(body.data(), static_cast<UINT>(body.size())));
+  const std::wstring headers = L"Content-Type: " + widen(mime) + L"\r\nCache-Control: no-cache";
+  ComPtr<ICoreWebView2WebResourceResponse> answer;
+  session.environment->CreateWebResourceResponse(content.Get(), status, reason, headers.c_str(), &answer);
+  return answer;
+}
+
+void serve_assets(const std::shared_ptr<Session>& session, ICoreWebView2& view) {
+  view.AddWebResourceRequestedFilter(widen(session->origin + "/*").c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  EventRegistrationToken token{};
+  view.add_WebResourceRequested(
+      Callback<ICoreWebView2WebResourceRequestedEventHandler>(
+          [session](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
+            ComPtr<ICoreWebView2WebResourceRequest> request;
+            SdkString uri;
+            if (FAILED(args->get_Request(&request)) || FAILED(request->get_Uri(&uri.text))) return S_OK;
+            const auto path = request_path(uri.utf8(), session->origin);
+            if (!path) return S_OK;
+            auto answer = session->start.context->assets.answer(*path);
+            if (answer) {
+              const AssetResponse& asset = answer.value();
+              return args->put_Response(response(*session, 200, L"OK", asset.mime, asset.body).Get());
+            }
+            const std::string& message = answer.error();
+            const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+            return args->put_Response(
+                response(*session, 404, L"Not Found", "text/plain; charset=utf-8", {bytes, message.size()}).Get());
+          })
+          .Get(),
+      &token);
+}
+
+void on_message(const Session& session, ICoreWebView2* view, const std::string& text) {
+  const auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return;
+  if (string_field(message, "channel") == "quilloLink") {
+    if (string_field(message, "key") != session.start.bridge->key()) return;
+    const std::string_view url = string_field(message, "url");
+    if (!url.empty()) (*session.start.open_link)(std::string(url));
+    return;
+  }
+  const auto id = message.find("id");
+  session.start.bridge->dispatch(
+      text, [view = ComPtr<ICoreWebView2>(view), id = id != message.end() ? *id : nlohmann::json()](
+                const std::string& answer) {
+        const std::string reply = nlohmann::json{{"reply", id}, {"answer", answer}}.dump();
+        view->PostWebMessageAsJson(widen(reply).c_str());
+      });
+}
+
+void receive_messages(const std::shared_ptr<Session>& session, ICoreWebView2& view) {
+  EventRegistrationToken token{};
+  view.add_WebMessageReceived(
+      Callback<ICoreWebView2WebMessageReceivedEventHandler>(
+          [session](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
+            SdkString source;
+            SdkString json;
+            if (FAILED(args->get_Source(&source.text)) || !from_origin(source.utf8(), session->origin)) return S_OK;
+            if (FAILED(args->get_WebMessageAsJson(&json.text))) return S_OK;
+            on_message(*session, sender, json.utf8());
+            return S_OK;
+          })
+          .Get(),
+      &token);
+}
+
+// The page is loaded only once both scripts are in place for its first document.
+void inject_scripts_then_load(const std::shared_ptr<Session>& session, const ComPtr<ICoreWebView2>& view) {
+  const EmbeddedContext& context = *session->start.context;
+  const Bridge& bridge = *session->start.bridge;
+  auto waiting = std::make_shared<int>(2);
+  for (std::string_view script : {context.bridge_script, context.link_script}) {
+    view->AddScriptToExecuteOnDocumentCreated(
+        widen(with_host_config(script, context, bridge)).c_str(),
+        Callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+            [session, view, waiting](HRESULT result, LPCWSTR) -> HRESULT {
+              if (FAILED(result)) {
+                *waiting = -1;
+                session->failed(hresult_failure("injecting the page scripts", result));
+              } else if (--*waiting == 0) {
+                view->Navigate(widen(session->origin + "/index.html").c_str());
+              }
+              return S_OK;
+            })
+            .Get());
+  }
+}
+
+void configure(const std::shared_ptr<Session>& session, ICoreWebView2Controller* controller) {
+  ComPtr<ICoreWebView2> view;
+  ComPtr<ICoreWebView2Settings> settings;
+  if (FAILED(controller->get_CoreWebView2(&view)) || FAILED(view->get_Settings(&settings))) {
+    return session->failed("the WebView2 controller has no web view");
+  }
+  settings->put_AreDevToolsEnabled(FALSE);
+  settings->put_IsZoomControlEnabled(FALSE);
+  settings->put_IsStatusBarEnabled(FALSE);
+  // Kept: the page's fields and transcripts rely on the copy and paste menu.
+  settings->put_AreDefaultContextMenusEnabled(TRUE);
+  serve_assets(session, *view.Get());
+  receive_messages(session, *view.Get());
+  inject_scripts_then_load(session, view);
+  session->ready(std::make_unique<WebView2>(ComPtr<ICoreWebView2Controller>(controller)));
+}
+
+HRESULT create_controller(const std::shared_ptr<Session>& session) {
+  return session->environment->CreateCoreWebView2Controller(
+      session->start.parent,
+      Callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+          [session](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
+            if (FAILED(result) || controller == nullptr) {
+              session->failed(start_failure("creating the WebView2 controller", result));
+            } else {
+              configure(session, controller);
+            }
+            return S_OK;
+          })
+          .Get());
+}
+
+}  // namespace
+
+Status start_web_view(const WebViewStart& start, std::function<void(std::unique_ptr<WebView>)> ready,
+                      std::function<void(std::string)> failed) {
+  auto session = std::make_shared<Session>(
+      Session{start, private_origin(*start.context), std::move(ready), std::move(failed), nullptr});
+  const HRESULT begun = CreateCoreWebView2EnvironmentWithOptions(
+      nullptr, start.profile_folder.c_str(), nullptr,
+      Callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+          [session](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
+            if (FAILED(result) || environment == nullptr) {
+              session->failed(start_failure("creating the WebView2 environment", result));
+              return S_OK;
+            }
+            session->environment = environment;
+            if (const HRESULT created = create_controller(session); FAILED(created)) {
+              session->failed(start_failure("creating the WebView2 controller", created));
+            }
+            return S_OK;
+          })
+          .Get());
+  if (FAILED(begun)) return Error{start_failure("starting WebView2", begun)};
+  return Done{};
+}
+
+}  // namespace quillo::windows_shell
