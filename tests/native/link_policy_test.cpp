@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace quillo {
 namespace {
 
@@ -28,6 +30,16 @@ TEST(LinkPolicy, OpensOnlyWebMailAndPhoneAddresses) {
       {"mailto:", false},
   };
   for (const auto& c : cases) EXPECT_EQ(may_open_externally(c.url), c.allowed) << c.url;
+}
+
+// A page can hand over an address of any length; a matcher that recursed per character crashed
+// the host on these.
+TEST(LinkPolicy, DecidesOnAddressesOfAMegabyte) {
+  const std::string tail(1 << 20, 'x');
+  EXPECT_TRUE(may_open_externally("https://example.com/" + tail));
+  EXPECT_TRUE(may_open_externally("tel:7" + tail));
+  EXPECT_FALSE(may_open_externally("https://example.com/" + tail + "\n"));
+  EXPECT_FALSE(may_open_externally("ftp://example.com/" + tail));
 }
 
 }  // namespace
