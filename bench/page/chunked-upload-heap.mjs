@@ -1,81 +1,143 @@
-// Benchmark: a 1 GiB file goes up in 8 MiB chunks while the page's JS heap is sampled through the
-// DevTools protocol. Prints one table row; the figure to hold is a peak below 64 MiB.
-// Usage: node page/build.mjs --out build/dist/index.html && node bench/page/chunked-upload-heap.mjs [--mib 1024]
+// Benchmark: a 1 GiB file goes up in 8 MiB chunks through the page's chunked session in headless
+// Chromium while its JS heap is sampled through the DevTools protocol, and the same chunks go up
+// from a plain Node sender to the same stand-in, run by run in turn. Both are timed from the
+// session's start request to the finalize answer.
+// Usage: node page/build.mjs --out build/dist/index.html &&
+//        node bench/page/chunked-upload-heap.mjs [--mib 1024] [--runs 3] [--page build/dist]
 import { spawn } from "node:child_process";
-import { mkdtempSync, openSync, closeSync, ftruncateSync, rmSync } from "node:fs";
+import { mkdtempSync, openSync, closeSync, ftruncateSync, openAsBlob, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { chromium } from "playwright-core";
+import { emitRow } from "../lib/rows.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const { values: args } = parseArgs({ options: { mib: { type: "string", default: "1024" } } });
+const { values: args } = parseArgs({
+  options: {
+    mib: { type: "string", default: "1024" },
+    runs: { type: "string", default: "3" },
+    page: { type: "string", default: join(root, "build", "dist") },
+  },
+});
 const sizeBytes = Number(args.mib) * 1024 * 1024;
-const HEAP_LIMIT = 64 * 1024 * 1024;
+const CHUNK_BYTES = 8 * 1024 * 1024;
+const FILE_NAME = "meeting.mp4";
+const MIME = "video/mp4";
 
 function startService() {
-  const child = spawn(process.execPath, [join(root, "devservice", "server.mjs"), "--port", "0", "--page", join(root, "build", "dist")], {
+  const child = spawn(process.execPath, [join(root, "devservice", "server.mjs"), "--port", "0", "--page", resolve(args.page)], {
     stdio: ["ignore", "pipe", "inherit"],
   });
-  return new Promise((resolve) => {
+  return new Promise((resolvePromise) => {
     createInterface({ input: child.stdout }).on("line", (line) => {
       const entry = JSON.parse(line);
-      if (entry.event === "listening") resolve({ child, url: entry.url });
+      if (entry.event === "listening") resolvePromise({ child, url: entry.url });
     });
   });
 }
 
+async function uploadThroughPage(browser, url, path) {
+  const page = await browser.newPage();
+  try {
+    await page.addInitScript((base) => localStorage.setItem("ts_base_url", base), url);
+    await page.goto(url + "/");
+    const cdp = await page.context().newCDPSession(page);
+    await page.locator('.ts__toggleBtn[data-mode="file"]').click();
+    await page.setInputFiles("#tsFile", path);
+    await page.locator("#tsFileCardTitle").filter({ hasText: "Готово к транскрибации" }).waitFor();
+
+    let started = 0;
+    page.on("request", (request) => {
+      if (request.url().endsWith("/api/file-uploads/start")) started = performance.now();
+    });
+    const finalized = page
+      .waitForResponse((response) => response.url().includes("/finalize"), { timeout: 600_000 })
+      .then((response) => ({ at: performance.now(), status: response.status() }));
+
+    let peak = 0;
+    let sampling = true;
+    const sampler = (async () => {
+      while (sampling) {
+        const { usedSize } = await cdp.send("Runtime.getHeapUsage");
+        peak = Math.max(peak, usedSize);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    })();
+    await page.locator("#tsStartBtn").click();
+    await page.locator("#tsBackgroundSecondary").click();
+    const answer = await finalized;
+    await page.locator("#tsActionStatusText").filter({ hasText: /^(Готово ✅|Ошибка: .*)$/ }).waitFor({ timeout: 600_000 });
+    sampling = false;
+    await sampler;
+    const outcome = await page.locator("#tsActionStatusText").textContent();
+    if (answer.status !== 200 || outcome !== "Готово ✅") throw new Error(`the page's upload failed: ${answer.status} ${outcome}`);
+    return { seconds: (answer.at - started) / 1000, peakMiB: peak / 1024 / 1024 };
+  } finally {
+    await page.close();
+  }
+}
+
+async function postJson(url, body) {
+  const response = await fetch(url, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(body) });
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${await response.text()}`);
+  return response.json();
+}
+
+// The same requests as the page's session, from Node's own fetch, one chunk after another.
+async function uploadPlain(url, path) {
+  const file = await openAsBlob(path, { type: MIME });
+  const total = Math.ceil(sizeBytes / CHUNK_BYTES);
+  const started = performance.now();
+  const session = await postJson(`${url}/api/file-uploads/start`, { source_name: FILE_NAME, mime_type: MIME, total_chunks: total, size_bytes: sizeBytes });
+  for (let index = 0; index < total; index += 1) {
+    const form = new FormData();
+    form.append("file", file.slice(index * CHUNK_BYTES, Math.min(sizeBytes, (index + 1) * CHUNK_BYTES), MIME), `${FILE_NAME}.part`);
+    form.append("chunk_index", String(index));
+    const response = await fetch(`${url}/api/file-uploads/${session.upload_id}/chunk`, { method: "POST", body: form });
+    if (!response.ok) throw new Error(`chunk ${index}: ${response.status} ${await response.text()}`);
+    await response.arrayBuffer();
+  }
+  await postJson(`${url}/api/file-uploads/${session.upload_id}/finalize`, { send_email: false, send_audio: false, background: false });
+  return { seconds: (performance.now() - started) / 1000 };
+}
+
 const dir = mkdtempSync(join(tmpdir(), "quillo-bench-"));
-const path = join(dir, "meeting.mp4");
+const path = join(dir, FILE_NAME);
 // A sparse file: the bytes read as zeros without taking the disk space.
 const fd = openSync(path, "w");
 ftruncateSync(fd, sizeBytes);
 closeSync(fd);
 
 const { child, url } = await startService();
-const browser = await chromium.launch({ executablePath: process.env.QUILLO_CHROMIUM ?? "/usr/bin/chromium", args: ["--no-sandbox", "--disable-gpu"] });
+const browser = await chromium.launch({
+  executablePath: process.env.QUILLO_CHROMIUM ?? "/usr/bin/chromium",
+  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
+});
 try {
-  const page = await browser.newPage();
-  await page.addInitScript((base) => localStorage.setItem("ts_base_url", base), url);
-  await page.goto(url + "/");
-  const cdp = await page.context().newCDPSession(page);
-  await page.locator('.ts__toggleBtn[data-mode="file"]').click();
-  await page.setInputFiles("#tsFile", path);
-  await page.locator("#tsFileCardTitle").filter({ hasText: "Готово к транскрибации" }).waitFor();
-
-  let peak = 0;
-  let samples = 0;
-  let sampling = true;
-  const sampler = (async () => {
-    while (sampling) {
-      const { usedSize } = await cdp.send("Runtime.getHeapUsage");
-      peak = Math.max(peak, usedSize);
-      samples += 1;
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  })();
-  const started = Date.now();
-  await page.locator("#tsStartBtn").click();
-  await page.locator("#tsBackgroundSecondary").click();
-  await page.locator("#tsActionStatusText").filter({ hasText: /^(Готово ✅|Ошибка: .*)$/ }).waitFor({ timeout: 600_000 });
-  sampling = false;
-  await sampler;
-  const seconds = (Date.now() - started) / 1000;
-  const outcome = await page.locator("#tsActionStatusText").textContent();
-  const row = {
-    file_mib: Number(args.mib),
-    chunks: Math.ceil(sizeBytes / (8 * 1024 * 1024)),
-    seconds: Number(seconds.toFixed(1)),
-    mib_per_s: Number((sizeBytes / 1024 / 1024 / seconds).toFixed(1)),
-    peak_js_heap_mib: Number((peak / 1024 / 1024).toFixed(1)),
-    heap_samples: samples,
-    under_64_mib: peak < HEAP_LIMIT,
-    outcome,
-  };
-  console.table([row]);
-  if (outcome !== "Готово ✅" || !row.under_64_mib) process.exitCode = 1;
+  const pageRuns = [];
+  const plainRuns = [];
+  for (let run = 0; run < Number(args.runs); run += 1) {
+    pageRuns.push(await uploadThroughPage(browser, url, path));
+    plainRuns.push(await uploadPlain(url, path));
+    process.stderr.write(`upload run ${run + 1}: page ${pageRuns.at(-1).seconds.toFixed(1)} s (heap ${pageRuns.at(-1).peakMiB.toFixed(1)} MiB), plain ${plainRuns.at(-1).seconds.toFixed(1)} s\n`);
+  }
+  emitRow({
+    figure: `5 upload ${args.mib} MiB, page in Chromium`,
+    unit: "s",
+    values: pageRuns.map((r) => r.seconds),
+    reference: { label: "plain Node sender, same chunks", values: plainRuns.map((r) => r.seconds) },
+    target: { ratioMax: 1.25 },
+  });
+  emitRow({
+    figure: "5 page's peak JS heap during the upload",
+    unit: "MiB",
+    values: pageRuns.map((r) => r.peakMiB),
+    reference: null,
+    target: { below: 64 },
+  });
 } finally {
   await browser.close();
   child.kill();

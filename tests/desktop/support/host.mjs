@@ -21,8 +21,8 @@ function hostEnv(profile, extra = {}) {
   return { ...process.env, WEBKIT_DISABLE_COMPOSITING_MODE: "1", ...profile, ...extra };
 }
 
-export function spawnHost(profile, { env = {}, args = [] } = {}) {
-  const child = spawn(binary, args, { env: hostEnv(profile, env), stdio: ["ignore", "pipe", "pipe"] });
+export function spawnHost(profile, { env = {}, args = [], executable = binary } = {}) {
+  const child = spawn(executable, args, { env: hostEnv(profile, env), stdio: ["ignore", "pipe", "pipe"] });
   let stderr = "";
   child.stderr.on("data", (chunk) => (stderr += chunk));
   child.stdout.resume();

@@ -1,0 +1,96 @@
+// Capture: the host's capture thread (run by capture_probe over the real PulseAudio source) and
+// `parec` record the monitor of the default sink at the same time while paplay plays a known
+// noise into it. Reported: CPU time per minute of played audio, and the played frames missing from
+// each recording (compared sample for sample).
+// Needs a PulseAudio server whose default sink is float32le 48 kHz stereo (scripts/bench starts one).
+//   node bench/capture/capture.mjs --probe build/bench/capture_probe [--runs 3] [--seconds 20]
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { setTimeout as sleep } from "node:timers/promises";
+import { parseArgs } from "node:util";
+import { emitRow } from "../lib/rows.mjs";
+import { readWavData, noise, missingFrames } from "./samples.mjs";
+
+const { values: args } = parseArgs({
+  options: { probe: { type: "string" }, runs: { type: "string", default: "3" }, seconds: { type: "string", default: "20" } },
+});
+const RATE = 48_000;
+const CHANNELS = 2;
+const RAW = ["--raw", "--format=float32le", `--rate=${RATE}`, `--channels=${CHANNELS}`];
+const seconds = Number(args.seconds);
+
+function cpuNsOfProcess(pid) {
+  let total = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+  }
+  return total;
+}
+
+function lines(stream) {
+  const queue = [];
+  const waiting = [];
+  createInterface({ input: stream }).on("line", (line) => (waiting.length ? waiting.shift()(line) : queue.push(line)));
+  return () => (queue.length ? Promise.resolve(queue.shift()) : new Promise((resolve) => waiting.push(resolve)));
+}
+
+async function run(dir, index) {
+  const played = join(dir, `played-${index}.raw`);
+  const playedBytes = noise(seconds * RATE * CHANNELS, index + 1);
+  writeFileSync(played, playedBytes);
+  const probeWav = join(dir, `probe-${index}.wav`);
+  const parecRaw = join(dir, `parec-${index}.raw`);
+
+  const probe = spawn(args.probe, [probeWav], { stdio: ["pipe", "pipe", "inherit"] });
+  const probeLine = lines(probe.stdout);
+  if ((await probeLine()) !== "started") throw new Error("capture_probe did not start");
+  const parec = spawn("sh", ["-c", `exec parec --device=@DEFAULT_MONITOR@ ${RAW.join(" ")} > "${parecRaw}"`], { stdio: "inherit" });
+  await sleep(1000);  // both streams connected and delivering the sink's zeros
+
+  const paplay = spawn("paplay", [...RAW, played], { stdio: "inherit" });
+  const [played_code] = await once(paplay, "exit");
+  if (played_code !== 0) throw new Error(`paplay failed (${played_code})`);
+  await sleep(1000);  // what is still in the buffers reaches both
+
+  const parecCpu = cpuNsOfProcess(parec.pid);
+  probe.stdin.write("stop\n");
+  const probeCpu = Number((await probeLine()).replace(/^cpu_ns /, ""));
+  parec.kill("SIGINT");
+  await Promise.all([once(probe, "exit"), once(parec, "exit")]);
+
+  const probeData = readWavData(readFileSync(probeWav), { rate: RATE, channels: CHANNELS });
+  const result = {
+    probeCpuMsPerMin: probeCpu / 1e6 / (seconds / 60),
+    parecCpuMsPerMin: parecCpu / 1e6 / (seconds / 60),
+    probeLost: missingFrames(playedBytes, probeData, CHANNELS),
+    parecLost: missingFrames(playedBytes, readFileSync(parecRaw), CHANNELS),
+  };
+  process.stderr.write(`capture run ${index + 1}: ${JSON.stringify(result)}\n`);
+  return result;
+}
+
+const dir = mkdtempSync(join(tmpdir(), "quillo-capture-bench-"));
+try {
+  const runs = [];
+  for (let index = 0; index < Number(args.runs); index += 1) runs.push(await run(dir, index));
+  emitRow({
+    figure: "6 capture thread CPU per audio minute",
+    unit: "ms",
+    values: runs.map((r) => r.probeCpuMsPerMin),
+    reference: { label: "parec on the same monitor", values: runs.map((r) => r.parecCpuMsPerMin) },
+    target: { ratioMax: 1.0 },
+  });
+  emitRow({
+    figure: "6 played frames lost by the capture",
+    unit: "frames",
+    values: runs.map((r) => r.probeLost),
+    reference: { label: "lost by parec", values: runs.map((r) => r.parecLost) },
+    target: { atMost: 0 },
+  });
+} finally {
+  rmSync(dir, { recursive: true, force: true });
+}
