@@ -15,7 +15,7 @@ std::string answer_of(const Result<json>& result) {
 }
 
 // Messages come from page script: anything may be in them.
-Result<json> decode_arguments(const Command& command, const json& call) {
+Result<json> decode_arguments(const Command& command, json& call) {
   const auto args = call.find("args");
   if (args == call.end() || args->is_null()) {
     if (command.string_arguments.empty()) return json::object();
@@ -28,7 +28,9 @@ Result<json> decode_arguments(const Command& command, const json& call) {
       return Error{command.name + ": missing string argument `" + name + "`"};
     }
   }
-  return *args;
+  // Moved, not copied: a copy recurses once per level of nesting, and the page decides how deep
+  // that goes.
+  return std::move(*args);
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ const Command* Bridge::find(std::string_view name) const {
 }
 
 void Bridge::dispatch(std::string_view message, Reply reply) const {
-  const json call = json::parse(message, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/false);
+  json call = json::parse(message, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/false);
   if (!call.is_object()) return reply(error_answer("bridge: the call is not a JSON object"));
   const auto key = call.find("key");
   if (key == call.end() || !key->is_string() || key->get_ref<const std::string&>() != key_) {

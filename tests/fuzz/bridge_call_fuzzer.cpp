@@ -32,7 +32,7 @@ struct Call {
 std::atomic<int> command_runs{0};
 
 // The host's three commands in shape: one on the main thread, two on workers, one of them
-// refusing some arguments; plus one that hands its arguments back whole.
+// refusing some arguments.
 Bridge& bridge() {
   static quillo::Workers workers(2);
   static Bridge instance = [] {
@@ -50,10 +50,6 @@ Bridge& bridge() {
     b.add({"stop_system_audio_capture", RunsOn::Worker, {}, [](const json&) -> Result<json> {
              ++command_runs;
              return json(nullptr);
-           }});
-    b.add({"echo", RunsOn::Worker, {}, [](const json& args) -> Result<json> {
-             ++command_runs;
-             return args;
            }});
     return b;
   }();

@@ -106,6 +106,8 @@ TEST_F(BridgeTest, HugeAndDeeplyNestedCallsAreAnsweredAndTheBridgeKeepsServing) 
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
   EXPECT_TRUE(call(R"({"key":"secret","command":"get_platform","args":)" + deep + "}").contains("error"));
   EXPECT_TRUE(call(std::string(200000, '{')).contains("error"));
+  EXPECT_EQ(call(R"({"key":"secret","command":"start","args":{"path":"/tmp/a.wav","extra":)" + deep + "}}"),
+            json({{"ok", "/tmp/a.wav"}}));
   const std::string big_path(8 << 20, 'x');
   EXPECT_EQ(call(R"({"key":"secret","command":"start","args":{"path":")" + big_path + "\"}}")["ok"], big_path);
   EXPECT_EQ(call(R"({"key":"secret","command":"get_platform"})"), json({{"ok", "linux"}}));
