@@ -7,9 +7,11 @@ BUILD_PACKAGES=(
   libayatana-appindicator3-dev libpulse-dev libgtest-dev libbenchmark-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
 )
+# libFuzzer comes with clang's runtime libraries; gcc's sanitizer runtimes come with g++.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon webkit2gtk-driver
-  pulseaudio pulseaudio-utils sox chromium fonts-dejavu-core
+  pulseaudio pulseaudio-utils sox chromium fonts-dejavu-core "${FUZZ_PACKAGES[@]}"
 )
 
 install_packages() {
