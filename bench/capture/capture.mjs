@@ -1,7 +1,7 @@
 // Capture: the host's capture thread (run by capture_probe over the real PulseAudio source) and
 // `parec` record the monitor of the default sink at the same time while paplay plays a known
-// noise into it. Reported: CPU time per minute of played audio, and the played frames missing from
-// each recording (compared sample for sample).
+// noise (after a short lead-in of silence) into it. Reported: CPU time per minute of played audio,
+// and the played frames missing from each recording (compared sample for sample).
 // Needs a PulseAudio server whose default sink is float32le 48 kHz stereo (scripts/bench starts one).
 //   node bench/capture/capture.mjs --probe build/bench/capture_probe [--runs 3] [--seconds 20]
 import { spawn } from "node:child_process";
@@ -20,6 +20,7 @@ const { values: args } = parseArgs({
 });
 const RATE = 48_000;
 const CHANNELS = 2;
+const LEAD_IN_FRAMES = RATE / 10;
 const RAW = ["--raw", "--format=float32le", `--rate=${RATE}`, `--channels=${CHANNELS}`];
 const seconds = Number(args.seconds);
 
@@ -41,7 +42,8 @@ function lines(stream) {
 async function run(dir, index) {
   const played = join(dir, `played-${index}.raw`);
   const playedBytes = noise(seconds * RATE * CHANNELS, index + 1);
-  writeFileSync(played, playedBytes);
+  // The sink skips the first few frames of a new stream; a lead-in of silence takes that loss.
+  writeFileSync(played, Buffer.concat([Buffer.alloc(LEAD_IN_FRAMES * CHANNELS * 4), playedBytes]));
   const probeWav = join(dir, `probe-${index}.wav`);
   const parecRaw = join(dir, `parec-${index}.raw`);
 

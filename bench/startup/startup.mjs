@@ -48,7 +48,8 @@ async function measure(executable, programArgs, env) {
 }
 
 const host = () => measure(args.host, [], { LD_PRELOAD: args.mark });
-const bare = () => measure(args.bare, [args.page], {});
+// The bare program gets the library too (it never fires there), so both load the same code.
+const bare = () => measure(args.bare, [args.page], { LD_PRELOAD: args.mark });
 
 // One unrecorded round warms the file cache for both.
 await host();
