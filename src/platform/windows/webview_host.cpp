@@ -26,10 +26,10 @@ struct SdkString {
   std::string utf8() const { return text != nullptr ? narrow(text) : std::string(); }
 };
 
-class WebView2 final : public WebView {
+class EdgeWebView final : public WebView {
  public:
-  explicit WebView2(ComPtr<ICoreWebView2Controller> controller) : controller_(std::move(controller)) {}
-  ~WebView2() override { controller_->Close(); }
+  explicit EdgeWebView(ComPtr<ICoreWebView2Controller> controller) : controller_(std::move(controller)) {}
+  ~EdgeWebView() override { controller_->Close(); }
   void resize(const RECT& bounds) override { controller_->put_Bounds(bounds); }
   void parent_moved() override { controller_->NotifyParentWindowPositionChanged(); }
   void focus() override { controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }
@@ -93,21 +93,24 @@ void serve_assets(const std::shared_ptr<Session>& session, ICoreWebView2& view) 
       &token);
 }
 
-void on_message(const Session& session, ICoreWebView2* view, const std::string& text) {
+void on_message(const std::shared_ptr<Session>& session, ICoreWebView2* view, const std::string& text) {
   const auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!message.is_object()) return;
   if (string_field(message, "channel") == "quilloLink") {
-    if (string_field(message, "key") != session.start.bridge->key()) return;
+    if (string_field(message, "key") != session->start.bridge->key()) return;
     const std::string_view url = string_field(message, "url");
-    if (!url.empty()) (*session.start.open_link)(std::string(url));
+    if (!url.empty()) (*session->start.open_link)(std::string(url));
     return;
   }
   const auto id = message.find("id");
-  session.start.bridge->dispatch(
-      text, [view = ComPtr<ICoreWebView2>(view), id = id != message.end() ? *id : nlohmann::json()](
+  session->start.bridge->dispatch(
+      text, [session, target = ComPtr<ICoreWebView2>(view), id = id != message.end() ? *id : nlohmann::json()](
                 const std::string& answer) {
+        // A capture command answers later; by then the view may show a page of another origin.
+        SdkString current;
+        if (FAILED(target->get_Source(&current.text)) || !from_origin(current.utf8(), session->origin)) return;
         const std::string reply = nlohmann::json{{"reply", id}, {"answer", answer}}.dump();
-        view->PostWebMessageAsJson(widen(reply).c_str());
+        target->PostWebMessageAsJson(widen(reply).c_str());
       });
 }
 
@@ -120,7 +123,7 @@ void receive_messages(const std::shared_ptr<Session>& session, ICoreWebView2& vi
             SdkString json;
             if (FAILED(args->get_Source(&source.text)) || !from_origin(source.utf8(), session->origin)) return S_OK;
             if (FAILED(args->get_WebMessageAsJson(&json.text))) return S_OK;
-            on_message(*session, sender, json.utf8());
+            on_message(session, sender, json.utf8());
             return S_OK;
           })
           .Get(),
@@ -163,7 +166,7 @@ void configure(const std::shared_ptr<Session>& session, ICoreWebView2Controller*
   serve_assets(session, *view.Get());
   receive_messages(session, *view.Get());
   inject_scripts_then_load(session, view);
-  session->ready(std::make_unique<WebView2>(ComPtr<ICoreWebView2Controller>(controller)));
+  session->ready(std::make_unique<EdgeWebView>(ComPtr<ICoreWebView2Controller>(controller)));
 }
 
 HRESULT create_controller(const std::shared_ptr<Session>& session) {
