@@ -58,6 +58,10 @@ test("a call without this start's key is refused, and huge calls leave the host 
     window.webkit.messageHandlers.quillo.postMessage({ key: 'guess', command: 'get_platform' })
       .then((reply) => done(String(reply)), (error) => done('rejected: ' + error));`);
   assert.deepEqual(JSON.parse(forged), { error: "bridge: the call was refused" });
+  await host.page.executeAsync(`const done = arguments[0];
+    const links = window.webkit.messageHandlers.quilloLink;
+    Promise.allSettled([links.postMessage({ key: {}, url: 'https://example.com/a' }),
+      links.postMessage({ key: 7, url: 'https://example.com/b' }), links.postMessage('x')]).then(() => done());`);
   const huge = await host.page.executeAsync(`const done = arguments[0];
     let nested = {};
     for (let i = 0; i < 2000; i++) nested = { inner: nested };

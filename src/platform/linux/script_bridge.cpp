@@ -1,5 +1,6 @@
 #include "platform/linux/script_bridge.hpp"
 
+#include "core/page_origin.hpp"
 #include "platform/linux/gtk_util.hpp"
 #include "platform/linux/web_context.hpp"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr const char* kCallHandler = "quillo";
 constexpr const char* kLinkHandler = "quilloLink";
-constexpr std::string_view kConfigToken = "__QUILLO_HOST_CONFIG__";
 
 struct Handlers {
   const Bridge* bridge;
@@ -47,23 +47,14 @@ gboolean on_link(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   const auto message = nlohmann::json::parse(to_json(value), nullptr, false);
   GObjectPtr<JSCValue> nothing(jsc_value_new_null(jsc_value_get_context(value)));
   webkit_script_message_reply_return_value(reply, nothing.get());
-  if (!message.is_object() || message.value("key", "") != handlers->bridge->key()) return TRUE;
+  if (!message.is_object()) return TRUE;
+  const auto key = message.find("key");
   const auto url = message.find("url");
+  if (key == message.end() || !key->is_string() || key->get_ref<const std::string&>() != handlers->bridge->key()) {
+    return TRUE;
+  }
   if (url != message.end() && url->is_string()) handlers->open_link(url->get<std::string>());
   return TRUE;
-}
-
-// The scripts learn the call key and the service URL from the host at injection time.
-std::string with_host_config(std::string_view script, const EmbeddedContext& context,
-                             const Bridge& bridge) {
-  const std::string config =
-      nlohmann::json{{"key", bridge.key()}, {"serviceUrl", context.service_url}}.dump();
-  std::string source(script);
-  for (auto at = source.find(kConfigToken); at != std::string::npos;
-       at = source.find(kConfigToken, at + config.size())) {
-    source.replace(at, kConfigToken.size(), config);
-  }
-  return source;
 }
 
 void inject(WebKitUserContentManager* manager, const std::string& source, const char* const* allow) {
@@ -83,8 +74,10 @@ WebKitUserContentManager* create_content_manager(const EmbeddedContext& context,
   // Only top-level pages of the private origin get the scripts, and with them the key.
   const std::string origin_pattern = private_origin(context) + "/*";
   const char* allow[] = {origin_pattern.c_str(), nullptr};
-  inject(manager, with_host_config(context.bridge_script, context, bridge), allow);
-  inject(manager, with_host_config(context.link_script, context, bridge), allow);
+  const std::string origin = private_origin(context);
+  for (std::string_view script : {context.bridge_script, context.link_script}) {
+    inject(manager, with_host_config(script, bridge.key(), context.service_url, origin), allow);
+  }
 
   auto* handlers = new Handlers{&bridge, open_link};  // lives as long as the process
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kCallHandler, nullptr);

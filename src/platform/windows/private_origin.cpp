@@ -1,49 +1,7 @@
 #include "platform/windows/private_origin.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace quillo::windows_shell {
-namespace {
-
-constexpr std::string_view kConfigToken = "__QUILLO_HOST_CONFIG__";
-
-// The rest of the address after the origin when it is the origin's own: empty or starting with
-// '/', '?' or '#'. "http://host.evil" or "http://host:8080" is not "http://host".
-std::optional<std::string_view> after_origin(std::string_view url, std::string_view origin) {
-  if (!url.starts_with(origin)) return std::nullopt;
-  const std::string_view rest = url.substr(origin.size());
-  if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return std::nullopt;
-  return rest;
-}
-
-}  // namespace
 
 std::string private_origin(const EmbeddedContext& context) { return "http://" + context.private_host; }
-
-bool from_origin(std::string_view document_url, std::string_view origin) {
-  return after_origin(document_url, origin).has_value();
-}
-
-std::optional<std::string> request_path(std::string_view url, std::string_view origin) {
-  const auto rest = after_origin(url, origin);
-  if (!rest) return std::nullopt;
-  const std::string_view path = rest->substr(0, rest->find_first_of("?#"));
-  return path.empty() ? std::string("/") : std::string(path);
-}
-
-std::string with_host_config(std::string_view script, const EmbeddedContext& context, const Bridge& bridge) {
-  // WebView2 injects into documents of every origin and frame; the origin lets the script keep
-  // the key out of all but the private one.
-  const std::string config = nlohmann::json{{"key", bridge.key()},
-                                            {"serviceUrl", context.service_url},
-                                            {"origin", private_origin(context)}}
-                                 .dump();
-  std::string source(script);
-  for (auto at = source.find(kConfigToken); at != std::string::npos;
-       at = source.find(kConfigToken, at + config.size())) {
-    source.replace(at, kConfigToken.size(), config);
-  }
-  return source;
-}
 
 }  // namespace quillo::windows_shell

@@ -137,7 +137,7 @@ void inject_scripts_then_load(const std::shared_ptr<Session>& session, const Com
   auto waiting = std::make_shared<int>(2);
   for (std::string_view script : {context.bridge_script, context.link_script}) {
     view->AddScriptToExecuteOnDocumentCreated(
-        widen(with_host_config(script, context, bridge)).c_str(),
+        widen(with_host_config(script, bridge.key(), context.service_url, session->origin)).c_str(),
         Callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
             [session, view, waiting](HRESULT result, LPCWSTR) -> HRESULT {
               if (FAILED(result)) {

@@ -1,0 +1,44 @@
+#include "core/page_origin.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace quillo {
+namespace {
+
+constexpr std::string_view kConfigToken = "__QUILLO_HOST_CONFIG__";
+
+// The rest of the address after the origin when it is the origin's own: empty or starting with
+// '/', '?' or '#'.
+std::optional<std::string_view> after_origin(std::string_view url, std::string_view origin) {
+  if (!url.starts_with(origin)) return std::nullopt;
+  const std::string_view rest = url.substr(origin.size());
+  if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return std::nullopt;
+  return rest;
+}
+
+}  // namespace
+
+bool from_origin(std::string_view document_url, std::string_view origin) {
+  return after_origin(document_url, origin).has_value();
+}
+
+std::optional<std::string> request_path(std::string_view url, std::string_view origin) {
+  const auto rest = after_origin(url, origin);
+  if (!rest) return std::nullopt;
+  const std::string_view path = rest->substr(0, rest->find_first_of("?#"));
+  return path.empty() ? std::string("/") : std::string(path);
+}
+
+std::string with_host_config(std::string_view script, std::string_view key, std::string_view service_url,
+                             std::string_view origin) {
+  const std::string config =
+      nlohmann::json{{"key", key}, {"serviceUrl", service_url}, {"origin", origin}}.dump();
+  std::string source(script);
+  for (auto at = source.find(kConfigToken); at != std::string::npos;
+       at = source.find(kConfigToken, at + config.size())) {
+    source.replace(at, kConfigToken.size(), config);
+  }
+  return source;
+}
+
+}  // namespace quillo

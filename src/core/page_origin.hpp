@@ -1,0 +1,24 @@
+// The page's private origin as both backends need it: which addresses belong to it, which asset
+// path a request names, and the host configuration written into the injected scripts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillo {
+
+// Whether a document address (e.g. a message's source) belongs to `origin`:
+// "http://host.evil" or "http://host:8080" is not "http://host".
+bool from_origin(std::string_view document_url, std::string_view origin);
+
+// The path of a request for `origin` without query or fragment ("/" for the bare origin), or
+// nothing for any other origin.
+std::optional<std::string> request_path(std::string_view url, std::string_view origin);
+
+// An injected script with this start's call key, service URL and origin written in; the scripts
+// install themselves only in top-level documents of that origin.
+std::string with_host_config(std::string_view script, std::string_view key, std::string_view service_url,
+                             std::string_view origin);
+
+}  // namespace quillo
