@@ -4,7 +4,9 @@ import { reportFrontendError } from "../core/monitoring";
 import { resetProgress, startProgress } from "../core/progress";
 import { ensureDeliveryAuth } from "../core/sign-in";
 import { showStatusMessage } from "../core/status";
+import { trackTranscriptionAttempt, trackTranscriptionError } from "../peripheral/analytics";
 import { showFinishedRun } from "../workflows/finished-run";
+import { errorMessageOf } from "../workflows/values";
 import { currentBrowserFamily } from "./browser";
 import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic, recentMeetingDiagnostics } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
@@ -31,6 +33,7 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
   syncMeetingUi();
   startProgress();
   showStatusMessage(tr("record_processing"), "info");
+  trackTranscriptionAttempt({ mode: "recording", background: false });
   pushMeetingDiagnostic("info", "recording_finalize_requested", `sendEmail=${sendEmail} sendAudio=${sendAudio}`);
   try {
     let answer;
@@ -57,6 +60,7 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
 /** The session stays open and ready, so the user can submit again. */
 function reportFinalizeFailure(err: unknown): void {
   console.error(err);
+  trackTranscriptionError({ mode: "recording", background: false, errorType: "api_error", errorMessage: errorMessageOf(err) });
   const detail = describeMeetingError(err);
   pushMeetingDiagnostic("error", "recording_finalize_failed", detail);
   void reportFrontendError({

@@ -40,7 +40,9 @@ async function uploadWholeRecording(sessionId: string, type: string): Promise<vo
 async function closeSession(type: string): Promise<void> {
   await waitMs(FINAL_STOP_WAIT_MS);
   try {
-    const sessionId = state.meetingSessionId ?? "";
+    const sessionId = state.meetingSessionId;
+    // Sign-out resets while the stop runs: the forgotten session gets no further request.
+    if (!sessionId) return;
     if (shouldUseSingleUploadRecording()) await uploadWholeRecording(sessionId, type);
     else await state.meetingUploadChain;
     if (state.meetingUploadedChunks === 0 && state.meetingPendingChunks === 0 && state.meetingChunks.length === 0) {
@@ -105,7 +107,9 @@ export async function stopMeetingRecording(): Promise<void> {
     // An instance that ended by itself has delivered its stop event already.
     const stopped = inactive ? Promise.resolve(runFinalStopFlow(recorder)) : nextStopEvent(recorder);
     if (!inactive) {
-      if (!isSafariBrowser() && typeof recorder.requestData === "function") {
+      // A paused recorder flushed at its pause; Chromium answers a second flush with an empty
+      // piece, which would mark the whole recording as failed.
+      if (!isSafariBrowser() && recorder.state === "recording" && typeof recorder.requestData === "function") {
         pushMeetingDiagnostic("info", "recorder_request_data_before_stop", "safari=false");
         try {
           recorder.requestData();

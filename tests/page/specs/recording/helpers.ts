@@ -1,0 +1,62 @@
+// Shared steps of the recording specs: the recorder panel driven as a user would.
+import type { Page } from "@playwright/test";
+import type { DevService, FaultSpec, ServiceEvent } from "../../devservice-process";
+import { expect } from "../../fixtures";
+
+export const recordStatus = (page: Page) => page.locator("#tsRecordStatus");
+export const chunkStatus = (page: Page) => page.locator("#tsChunkStatus");
+export const statusLine = (page: Page) => page.locator("#tsActionStatusText");
+
+/** The first four bytes of a WebM (EBML) file. */
+export const WEBM_HEADER = "1a45dfa3";
+
+/** The first screen capture of a fresh browser takes seconds on a busy machine. */
+const START_TIMEOUT_MS = 20_000;
+
+export async function startRecording(page: Page): Promise<void> {
+  await page.locator("#tsRecordStart").click();
+  await expect(recordStatus(page)).toContainText("Идёт запись встречи...", { timeout: START_TIMEOUT_MS });
+}
+
+/** Stops and waits for the service to confirm the stop. */
+export async function stopRecording(page: Page): Promise<void> {
+  await page.locator("#tsRecordStop").click();
+  await expect(recordStatus(page)).toContainText("Запись готова.", { timeout: 15_000 });
+}
+
+/** Lets the fake devices record for real, so that the next chunk holds more than 1,024 bytes. */
+export async function recordFor(page: Page, ms = 1500): Promise<void> {
+  await page.waitForTimeout(ms);
+}
+
+export interface RecordedChunk {
+  index: number;
+  bytes: number;
+  head: string;
+  name: string;
+  session_id: string;
+}
+
+export async function chunkEvents(devservice: DevService): Promise<RecordedChunk[]> {
+  return ((await devservice.events("recording_chunk")) as ServiceEvent[]).map((event) => event as unknown as RecordedChunk);
+}
+
+/** Waits until the service has stored `count` chunks. */
+export async function waitForChunks(devservice: DevService, count: number): Promise<RecordedChunk[]> {
+  await expect.poll(async () => (await chunkEvents(devservice)).length, { timeout: 15_000 }).toBeGreaterThanOrEqual(count);
+  return chunkEvents(devservice);
+}
+
+export async function diagnosticCodes(page: Page): Promise<string[]> {
+  return page.evaluate(() => ((window as unknown as { __tsMeetingDiagnostics?: Array<{ code: string }> }).__tsMeetingDiagnostics ?? []).map((entry) => entry.code));
+}
+
+/**
+ * Programs several faults in a row. Each one makes the service close its idle kept-alive
+ * connections, which can catch the harness's next control call on a closing socket.
+ */
+export async function programFaults(devservice: DevService, faults: FaultSpec[]): Promise<void> {
+  for (const fault of faults) {
+    await devservice.fault(fault).catch(() => devservice.fault(fault));
+  }
+}

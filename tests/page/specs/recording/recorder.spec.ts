@@ -1,0 +1,146 @@
+// A real MediaRecorder over Chromium's fake devices, rotated by Playwright's clock.
+import { expect, test } from "../../fixtures";
+import { WEBM_HEADER, chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
+
+test("a 10-minute audio recording goes up as self-contained chunks in order, then is transcribed", async ({ page, openPage, devservice }) => {
+  await page.clock.install();
+  await openPage();
+  await startRecording(page);
+  await expect(page.locator("#tsRecordDot")).toBeVisible();
+  await expect(page.locator("#tsStartBtn")).toBeDisabled();
+
+  await recordFor(page);
+  await page.clock.fastForward(240_000);
+  await waitForChunks(devservice, 1);
+  await recordFor(page);
+  await page.clock.fastForward(240_000);
+  await waitForChunks(devservice, 2);
+  await recordFor(page);
+  await page.clock.fastForward(120_000);
+  await expect(recordStatus(page)).toContainText(/Идёт запись встречи\.\.\. 10:0\d/);
+  await stopRecording(page);
+
+  const chunks = await chunkEvents(devservice);
+  expect(chunks.slice(0, 3).map((chunk) => [chunk.index, chunk.name, chunk.head])).toEqual([
+    [0, "meeting-audio-chunk-000000.webm", WEBM_HEADER],
+    [1, "meeting-audio-chunk-000001.webm", WEBM_HEADER],
+    [2, "meeting-audio-chunk-000002.webm", WEBM_HEADER],
+  ]);
+  // Only a remainder of the stop that reaches the minimum size becomes chunk 3, without a header.
+  for (const extra of chunks.slice(3)) expect([extra.index, extra.head === WEBM_HEADER, extra.bytes >= 1024]).toEqual([3, false, true]);
+  expect(await devservice.events("recording_stop")).toHaveLength(1);
+  await expect(page.locator("#tsRecordName")).toHaveText(/^meeting-audio-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d-\d{3}Z\.webm$/);
+  await expect(page.locator("#tsStartBtn")).toBeEnabled();
+
+  await page.locator("#tsStartBtn").click();
+  await expect(page.locator("#tsText")).not.toHaveValue("");
+  await expect(page.locator("#tsActionStatusText")).toHaveText("Текст уже готов. Формируем саммари в фоне...");
+  await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
+  const [finalize] = await devservice.events("recording_finalize");
+  expect(finalize.bytes).toBe(chunks.reduce((sum, chunk) => sum + chunk.bytes, 0));
+  expect(await page.evaluate(() => sessionStorage.getItem("ts_recording_session_id"))).toBeNull();
+});
+
+test("pause uploads the data so far at once; resume goes on with the same file and a full rotation period", async ({ page, openPage, devservice }) => {
+  await page.clock.install();
+  await openPage();
+  await startRecording(page);
+  await recordFor(page);
+  await page.clock.fastForward(200_000);
+  await page.locator("#tsRecordPause").click();
+  const [flushed] = await waitForChunks(devservice, 1);
+  expect([flushed.index, flushed.head]).toEqual([0, WEBM_HEADER]);
+  await expect(page.locator("#tsRecordPause")).toHaveText("Продолжить");
+  await expect(recordStatus(page)).toContainText("Запись встречи на паузе. 03:2");
+  await expect(page.locator("#tsRecordDot")).toBeVisible();
+  await expect(page.locator("#tsRecordStop")).toBeEnabled();
+
+  // A paused recorder has no rotation: the 240 s tick that was due passes without a new instance.
+  await page.clock.fastForward(240_000);
+  await page.locator("#tsRecordPause").click();
+  await expect(page.locator("#tsRecordPause")).toHaveText("Пауза");
+  await recordFor(page);
+  await page.clock.fastForward(200_000);
+  expect(await diagnosticCodes(page)).not.toContain("recorder_rotate");
+  await page.clock.fastForward(40_000);
+  const chunks = await waitForChunks(devservice, 2);
+  // The instance that was paused ends at this rotation: its data continues chunk 0 without a header.
+  expect([chunks[1].index, chunks[1].head === WEBM_HEADER]).toEqual([1, false]);
+  await expect.poll(() => diagnosticCodes(page)).toContain("recorder_rotate");
+  await stopRecording(page);
+});
+
+test("stop pressed during a pause still ends ready", async ({ page, openPage, devservice }) => {
+  await openPage();
+  await startRecording(page);
+  await recordFor(page);
+  await page.locator("#tsRecordPause").click();
+  await expect(page.locator("#tsRecordPause")).toHaveText("Продолжить");
+  await waitForChunks(devservice, 1);
+  // No second flush of a paused recorder: Chromium would answer it with an empty piece.
+  await stopRecording(page);
+  await expect(page.locator("#tsChunkStatus")).toContainText("Последний фрагмент сохранён");
+  expect(await diagnosticCodes(page)).not.toContain("empty_chunk");
+  await expect(page.locator("#tsStartBtn")).toBeEnabled();
+});
+
+test("video recordings rotate every 60 s and name their chunks as video", async ({ page, openPage, devservice }) => {
+  // Chromium's VP9 encoder here yields no frames under load; the browser offers VP8 instead.
+  await page.addInitScript(() => {
+    const supported = MediaRecorder.isTypeSupported.bind(MediaRecorder);
+    MediaRecorder.isTypeSupported = (type: string) => !type.includes("vp9") && supported(type);
+  });
+  await page.clock.install();
+  await openPage();
+  await page.locator('input[name="tsRecordKind"][value="video"]').check();
+  await startRecording(page);
+  // The video encoder takes a moment before its first frames.
+  await recordFor(page, 3000);
+  await page.clock.fastForward(60_000);
+  const [first] = await waitForChunks(devservice, 1);
+  expect([first.index, first.name, first.head]).toEqual([0, "meeting-video-chunk-000000.webm", WEBM_HEADER]);
+  await recordFor(page, 3000);
+  await stopRecording(page);
+  await expect(page.locator("#tsRecordName")).toHaveText(/^meeting-video-.*\.webm$/);
+});
+
+test("while recording: the elapsed minutes are never cut, and leaving record mode is refused", async ({ page, openPage }) => {
+  await page.clock.install();
+  await openPage();
+  await startRecording(page);
+  await expect(page.locator("#tsRecordStart")).toHaveAttribute("data-state", "recording");
+  await expect(page.locator("#tsRecordStart")).toBeDisabled();
+  await page.clock.fastForward(6_000_000);
+  await expect(recordStatus(page)).toHaveText(/^Идёт запись встречи\.\.\. 100:0\d$/);
+
+  for (const mode of ["file", "link"]) {
+    await page.locator(`.ts__toggleBtn[data-mode="${mode}"]`).click();
+    await expect(statusLine(page)).toHaveText("Сначала остановите запись.");
+    await expect(page.locator("#tsActionStatus")).toHaveAttribute("data-tone", "error");
+    await expect(page.locator("#tsRecordWrap")).toBeVisible();
+  }
+  await expect(page.locator("#tsStartBtn")).toBeDisabled();
+  await stopRecording(page);
+});
+
+test("the log keeps the newest 100 diagnostics", async ({ page, openPage }) => {
+  const logged: Array<Promise<unknown>> = [];
+  page.on("console", (message) => {
+    if (message.text().startsWith("[meeting-diagnostic]")) logged.push(message.args()[1].jsonValue());
+  });
+  await page.clock.install();
+  await openPage();
+  await startRecording(page);
+  // Every rotation writes several entries; thirty of them overflow the log.
+  for (let rotation = 1; rotation <= 30; rotation += 1) {
+    await page.clock.fastForward(240_000);
+    await expect.poll(() => diagnosticCodes(page).then((codes) => codes.filter((code) => code === "recorder_rotate").length)).toBeGreaterThanOrEqual(
+      Math.min(rotation, 20),
+    );
+    await expect(page.locator("#tsRecordPause")).toBeEnabled();
+  }
+  const kept = await page.evaluate(() => (window as unknown as { __tsMeetingDiagnostics: unknown[] }).__tsMeetingDiagnostics);
+  const all = await Promise.all(logged);
+  expect(all.length).toBeGreaterThan(100);
+  expect(kept).toEqual(all.slice(-100));
+});

@@ -1,0 +1,172 @@
+// The recording upload session against the stand-in service: retries, the failed chain, the
+// chunk size floor, authorization headers and the finalize.
+import type { Page } from "@playwright/test";
+import type { DevService } from "../../devservice-process";
+import { expect, test } from "../../fixtures";
+import { chunkEvents, diagnosticCodes, programFaults, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
+import { openRecordingProbe, type ProbeWindow } from "./probe";
+
+const CHUNK_PATH = "/api/recordings/*/chunk";
+
+/** Records until a pause flushes chunk 0. */
+async function recordFirstChunk(page: Page): Promise<void> {
+  await startRecording(page);
+  await recordFor(page);
+  await page.locator("#tsRecordPause").click();
+}
+
+async function chunkRequests(devservice: DevService) {
+  return (await devservice.requests("/api/recordings/")).filter((request) => request.path.endsWith("/chunk"));
+}
+
+const RETRY_CASES: Array<[number, boolean]> = [
+  [409, true],
+  [425, true],
+  [429, true],
+  [503, true],
+  [400, false],
+  [401, false],
+  [403, false],
+  [404, false],
+];
+
+for (const [status, retried] of RETRY_CASES) {
+  test(`a chunk answered ${status} is ${retried ? "retried" : "not retried"}`, async ({ page, openPage, devservice }) => {
+    await openPage();
+    await devservice.fault({ method: "POST", path: CHUNK_PATH, status, detail: `refused ${status}`, count: 2 });
+    await recordFirstChunk(page);
+    if (retried) {
+      const [chunk] = await waitForChunks(devservice, 1);
+      expect(chunk.index).toBe(0);
+      expect((await chunkRequests(devservice)).map((request) => request.status)).toEqual([status, status, 200]);
+      await stopRecording(page);
+      return;
+    }
+    await expect(recordStatus(page)).toHaveText(`Не удалось корректно завершить запись встречи. Диагностика: Error: refused ${status}`, {
+      timeout: 15_000,
+    });
+    expect((await chunkRequests(devservice)).map((request) => request.status)).toEqual([status]);
+    expect(await devservice.events("recording_stop")).toEqual([]);
+  });
+}
+
+test("a failed chunk stops the recording, blocks the chunks after it and the submit", async ({ page, openPage, devservice }) => {
+  await openPage();
+  await devservice.fault({ method: "POST", path: CHUNK_PATH, status: 400, detail: "Chunk refused" });
+  await recordFirstChunk(page);
+  // The failure stops the recorder by itself; the rest of the recording is queued behind it.
+  await expect(page.locator("#tsRecordDot")).toBeHidden({ timeout: 15_000 });
+  await expect(recordStatus(page)).toHaveText("Не удалось корректно завершить запись встречи. Диагностика: Error: Chunk refused");
+  await expect(page.locator("#tsChunkStatus")).toHaveText("Не удалось корректно завершить запись встречи. Диагностика: Error: Chunk refused");
+  await expect(page.locator("#tsStartBtn")).toBeDisabled();
+  expect(await chunkRequests(devservice)).toHaveLength(1);
+  expect(await devservice.events("recording_stop")).toEqual([]);
+  const codes = await diagnosticCodes(page);
+  expect(codes.filter((code) => code === "meeting_upload_error").length).toBeGreaterThanOrEqual(2);
+  // A new start discards the failed session.
+  await devservice.clearFaults();
+  await startRecording(page);
+  await expect(page.locator("#tsChunkStatus")).not.toContainText("Chunk refused");
+  await stopRecording(page);
+});
+
+test("the queue skips pieces under 1,024 bytes without an index and fails every step after a failed one", async ({ page, devservice }) => {
+  await devservice.reset();
+  const started = await (await fetch(devservice.url + "/api/recordings/start", { method: "POST", body: JSON.stringify({ mode: "audio" }) })).json();
+  await openRecordingProbe(page, devservice.url);
+  const results = await page.evaluate(async ({ id, token }) => {
+    const probe = (window as unknown as ProbeWindow).recordingProbe;
+    probe.openSession(id, token);
+    return [await probe.enqueue(1023), await probe.enqueue(1024)];
+  }, { id: started.session_id, token: started.access_token });
+  expect(results).toEqual([true, true]);
+  expect((await chunkEvents(devservice)).map((chunk) => [chunk.index, chunk.bytes])).toEqual([[0, 1024]]);
+  expect(await diagnosticCodes(page)).toContain("tiny_chunk_skipped");
+
+  await devservice.fault({ method: "POST", path: CHUNK_PATH, status: 400, detail: "Chunk refused", count: 1 });
+  const afterFailure = await page.evaluate(async () => {
+    const probe = (window as unknown as ProbeWindow).recordingProbe;
+    return Promise.all([probe.enqueue(2000), probe.enqueue(3000)]);
+  });
+  expect(afterFailure).toEqual([false, false]);
+  // One request for the failed chunk; the one behind it never leaves, though it took index 2.
+  expect((await chunkRequests(devservice)).map((request) => request.status)).toEqual([200, 400]);
+  const log = await page.evaluate(() => (window as unknown as { __tsMeetingDiagnostics: Array<{ code: string; detail: string; extra: unknown }> }).__tsMeetingDiagnostics);
+  expect(log.filter((entry) => entry.code === "chunk_upload_queued").map((entry) => entry.detail)).toEqual([
+    "chunk=0 size=1024 type=audio/webm",
+    "chunk=1 size=2000 type=audio/webm",
+    "chunk=2 size=3000 type=audio/webm",
+  ]);
+  expect(log.filter((entry) => entry.code === "meeting_upload_error").map((entry) => entry.extra)).toEqual([
+    { filename: "meeting-audio-chunk-000001.webm", chunkIndex: 1 },
+    { filename: "meeting-audio-chunk-000002.webm", chunkIndex: 2 },
+  ]);
+});
+
+test("a recording survives transient failures: every third chunk request answered 503 once", async ({ page, openPage, devservice }) => {
+  test.setTimeout(90_000);
+  await page.clock.install();
+  await openPage();
+  await programFaults(devservice, Array.from({ length: 3 }, () => ({ method: "POST", path: CHUNK_PATH, status: 503, detail: "Busy", skip: 2, count: 1 })));
+  await startRecording(page);
+  for (let rotation = 1; rotation <= 6; rotation += 1) {
+    await recordFor(page, 1200);
+    await page.clock.fastForward(240_000);
+    await waitForChunks(devservice, rotation);
+  }
+  await recordFor(page, 1200);
+  await stopRecording(page);
+
+  const chunks = await chunkEvents(devservice);
+  expect(chunks.map((chunk) => chunk.index)).toEqual(chunks.map((_, index) => index));
+  expect(chunks.length).toBeGreaterThanOrEqual(7);
+  const statuses = (await chunkRequests(devservice)).map((request) => request.status);
+  expect(statuses.filter((status) => status === 503)).toHaveLength(3);
+  const [stop] = await devservice.events("recording_stop");
+  expect(stop.chunks).toBe(chunks.length);
+  await page.locator("#tsStartBtn").click();
+  await expect(page.locator("#tsText")).not.toHaveValue("");
+  const [finalize] = await devservice.events("recording_finalize");
+  expect(finalize.bytes).toBe(chunks.reduce((sum, chunk) => sum + chunk.bytes, 0));
+});
+
+for (const signedIn of [false, true]) {
+  const who = signedIn ? "signed in, by the bearer token alone" : "signed out, by the session's access token";
+  test(`session requests are authorized ${who}`, async ({ page, openPage, devservice }) => {
+    const token = signedIn ? (await devservice.signIn("rec@quillo.test")).token : undefined;
+    await openPage({ token });
+    await recordFirstChunk(page);
+    await stopRecording(page);
+    await page.locator("#tsStartBtn").click();
+    await expect(page.locator("#tsText")).not.toHaveValue("");
+    const requests = await devservice.requests("/api/recordings/");
+    const headers = requests.map((request) => [request.path.split("/").pop(), request.authorization, request.recording_access_token]);
+    expect(headers).toEqual([
+      ["start", signedIn, false],
+      ...headers.slice(1, -2).map(() => ["chunk", signedIn, !signedIn]),
+      ["stop", signedIn, !signedIn],
+      ["finalize", signedIn, !signedIn],
+    ]);
+    expect(headers.length).toBeGreaterThanOrEqual(4);
+  });
+}
+
+test("a failed finalize keeps the session ready and the next submit finalizes the same session", async ({ page, openPage, devservice }) => {
+  await openPage();
+  await recordFirstChunk(page);
+  await stopRecording(page);
+  await devservice.fault({ method: "POST", path: "/api/recordings/*/finalize", status: 503, detail: "Transcriber busy", count: 3 });
+  await page.locator("#tsStartBtn").click();
+  await expect(statusLine(page)).toHaveText("Не удалось подготовить запись к транскрибации. Диагностика: Error: Transcriber busy", { timeout: 10_000 });
+  await expect(recordStatus(page)).toContainText("Запись готова.");
+  await expect(page.locator("#tsStartBtn")).toBeEnabled();
+  const reports = await devservice.events("frontend_error");
+  expect(reports.map((event) => (event.report as { title: string }).title)).toContain("Meeting recording finalize failed");
+
+  await page.locator("#tsStartBtn").click();
+  await expect(page.locator("#tsText")).not.toHaveValue("");
+  const finalizes = (await devservice.requests("/api/recordings/")).filter((request) => request.path.endsWith("/finalize"));
+  expect(finalizes.map((request) => request.status)).toEqual([503, 503, 503, 200]);
+  expect(new Set(finalizes.map((request) => request.path)).size).toBe(1);
+  await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
+});
