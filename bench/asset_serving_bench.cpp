@@ -1,5 +1,6 @@
 // Answering "/index.html" from the embedded table, against the floor of that work: one bare
-// libbrotlidec decode of the same compressed bytes into a buffer that already exists.
+// libbrotlidec decode of the same compressed bytes into a buffer that already exists. A third
+// case decodes into a fresh buffer per call, to tell the cost of the answer's own memory apart.
 #include "core/asset_store.hpp"
 #include "core/embedded.hpp"
 
@@ -48,8 +49,23 @@ void BM_BareBrotliDecode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * asset.size));
 }
 
+void BM_BareBrotliDecodeFreshBuffer(benchmark::State& state) {
+  const quillo::EmbeddedAsset& asset = index_asset();
+  for (auto _ : state) {
+    std::vector<unsigned char> out(asset.size);
+    std::size_t decoded = out.size();
+    const auto status = BrotliDecoderDecompress(asset.compressed.size(), asset.compressed.data(),
+                                                &decoded, out.data());
+    if (status != BROTLI_DECODER_RESULT_SUCCESS) state.SkipWithError("brotli decode failed");
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * asset.size));
+}
+
 }  // namespace
 
 BENCHMARK(BM_AssetStoreAnswer);
 BENCHMARK(BM_BareBrotliDecode);
+BENCHMARK(BM_BareBrotliDecodeFreshBuffer);
 BENCHMARK_MAIN();

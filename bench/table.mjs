@@ -17,7 +17,7 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const number = (value) => {
-  if (Number.isInteger(value) && Math.abs(value) >= 1000) return value.toLocaleString("en-US");
+  if (Number.isInteger(value)) return value.toLocaleString("en-US");
   const digits = Math.abs(value) >= 100 ? 0 : Math.abs(value) >= 10 ? 1 : 2;
   return value.toFixed(digits);
 };

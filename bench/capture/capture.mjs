@@ -6,12 +6,13 @@
 //   node bench/capture/capture.mjs --probe build/bench/capture_probe [--runs 3] [--seconds 20]
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
+import { cpuNs } from "../lib/processes.mjs";
 import { emitRow } from "../lib/rows.mjs";
 import { readWavData, noise, missingFrames } from "./samples.mjs";
 
@@ -24,19 +25,15 @@ const LEAD_IN_FRAMES = RATE / 10;
 const RAW = ["--raw", "--format=float32le", `--rate=${RATE}`, `--channels=${CHANNELS}`];
 const seconds = Number(args.seconds);
 
-function cpuNsOfProcess(pid) {
-  let total = 0;
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
-    total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
-  }
-  return total;
-}
-
 function lines(stream) {
   const queue = [];
   const waiting = [];
   createInterface({ input: stream }).on("line", (line) => (waiting.length ? waiting.shift()(line) : queue.push(line)));
   return () => (queue.length ? Promise.resolve(queue.shift()) : new Promise((resolve) => waiting.push(resolve)));
+}
+
+function startParec(path, options) {
+  return spawn("sh", ["-c", `exec parec --device=@DEFAULT_MONITOR@ ${[...RAW, ...options].join(" ")} > "${path}"`], { stdio: "inherit" });
 }
 
 async function run(dir, index) {
@@ -50,7 +47,9 @@ async function run(dir, index) {
   const probe = spawn(args.probe, [probeWav], { stdio: ["pipe", "pipe", "inherit"] });
   const probeLine = lines(probe.stdout);
   if ((await probeLine()) !== "started") throw new Error("capture_probe did not start");
-  const parec = spawn("sh", ["-c", `exec parec --device=@DEFAULT_MONITOR@ ${RAW.join(" ")} > "${parecRaw}"`], { stdio: "inherit" });
+  const parec = startParec(parecRaw, []);
+  // Not the reference, a diagnosis: parec asked for the capture's own 10 ms fragments.
+  const parecSmall = startParec(join(dir, `parec-10ms-${index}.raw`), ["--latency-msec=10"]);
   await sleep(1000);  // both streams connected and delivering the sink's zeros
 
   const paplay = spawn("paplay", [...RAW, played], { stdio: "inherit" });
@@ -58,16 +57,19 @@ async function run(dir, index) {
   if (played_code !== 0) throw new Error(`paplay failed (${played_code})`);
   await sleep(1000);  // what is still in the buffers reaches both
 
-  const parecCpu = cpuNsOfProcess(parec.pid);
+  const parecCpu = cpuNs(parec.pid);
+  const parecSmallCpu = cpuNs(parecSmall.pid);
   probe.stdin.write("stop\n");
   const probeCpu = Number((await probeLine()).replace(/^cpu_ns /, ""));
   parec.kill("SIGINT");
-  await Promise.all([once(probe, "exit"), once(parec, "exit")]);
+  parecSmall.kill("SIGINT");
+  await Promise.all([once(probe, "exit"), once(parec, "exit"), once(parecSmall, "exit")]);
 
   const probeData = readWavData(readFileSync(probeWav), { rate: RATE, channels: CHANNELS });
   const result = {
     probeCpuMsPerMin: probeCpu / 1e6 / (seconds / 60),
     parecCpuMsPerMin: parecCpu / 1e6 / (seconds / 60),
+    parecSmallCpuMsPerMin: parecSmallCpu / 1e6 / (seconds / 60),
     probeLost: missingFrames(playedBytes, probeData, CHANNELS),
     parecLost: missingFrames(playedBytes, readFileSync(parecRaw), CHANNELS),
   };
@@ -85,6 +87,13 @@ try {
     values: runs.map((r) => r.probeCpuMsPerMin),
     reference: { label: "parec on the same monitor", values: runs.map((r) => r.parecCpuMsPerMin) },
     target: { ratioMax: 1.0 },
+  });
+  emitRow({
+    figure: "6 (diagnosis) the same, against parec with 10 ms fragments",
+    unit: "ms",
+    values: runs.map((r) => r.probeCpuMsPerMin),
+    reference: { label: "parec --latency-msec=10", values: runs.map((r) => r.parecSmallCpuMsPerMin) },
+    target: {},
   });
   emitRow({
     figure: "6 played frames lost by the capture",

@@ -39,6 +39,19 @@ export function residentKiB(pid) {
   }
 }
 
+/** CPU time used so far by all threads of a process, in nanoseconds (0 once it is gone). */
+export function cpuNs(pid) {
+  try {
+    let total = 0;
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    }
+    return total;
+  } catch {
+    return 0;
+  }
+}
+
 export function killTree(pids) {
   for (const pid of pids) {
     try {

@@ -9,7 +9,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { newProfile, spawnHost } from "../../tests/desktop/support/host.mjs";
 import { emitRow } from "../lib/rows.mjs";
-import { killTree, processTree, residentKiB } from "../lib/processes.mjs";
+import { cpuNs, killTree, processTree, residentKiB } from "../lib/processes.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -36,10 +36,11 @@ async function measure(executable, programArgs, env) {
       });
       program.exited.then(({ code, signal, stderr }) => reject(new Error(`${executable} ended (${code ?? signal}): ${stderr}`)));
     });
+    const cpuMs = processTree(program.child.pid).reduce((sum, pid) => sum + cpuNs(pid), 0) / 1e6;
     await sleep(Number(args.settle));
     const tree = processTree(program.child.pid);
     const rssKiB = tree.reduce((sum, pid) => sum + residentKiB(pid), 0);
-    return { ms: Number(readyNs - started) / 1e6, mib: rssKiB / 1024, processes: tree.length, tree };
+    return { ms: Number(readyNs - started) / 1e6, cpuMs, mib: rssKiB / 1024, processes: tree.length };
   } finally {
     const tree = processTree(program.child.pid);
     await program.kill();
@@ -59,7 +60,8 @@ const bareRuns = [];
 for (let run = 0; run < Number(args.runs); run += 1) {
   hostRuns.push(await host());
   bareRuns.push(await bare());
-  process.stderr.write(`startup run ${run + 1}: host ${hostRuns.at(-1).ms.toFixed(0)} ms ${hostRuns.at(-1).mib.toFixed(0)} MiB (${hostRuns.at(-1).processes} processes), bare ${bareRuns.at(-1).ms.toFixed(0)} ms ${bareRuns.at(-1).mib.toFixed(0)} MiB (${bareRuns.at(-1).processes} processes)\n`);
+  const line = (r) => `${r.ms.toFixed(0)} ms (CPU ${r.cpuMs.toFixed(0)} ms) ${r.mib.toFixed(0)} MiB in ${r.processes} processes`;
+  process.stderr.write(`startup run ${run + 1}: host ${line(hostRuns.at(-1))}; bare ${line(bareRuns.at(-1))}\n`);
 }
 
 emitRow({
@@ -68,6 +70,13 @@ emitRow({
   values: hostRuns.map((r) => r.ms),
   reference: { label: "bare web view, DOMContentLoaded", values: bareRuns.map((r) => r.ms) },
   target: { ratioMax: 1.1 },
+});
+emitRow({
+  figure: "1 (diagnosis) CPU time of all its processes until then",
+  unit: "ms",
+  values: hostRuns.map((r) => r.cpuMs),
+  reference: { label: "bare web view", values: bareRuns.map((r) => r.cpuMs) },
+  target: {},
 });
 emitRow({
   figure: "2 memory once ready (RSS, all processes)",
