@@ -87,6 +87,8 @@ test("sign-out stops job polling, forgets the transcript id and the service's hi
   await page.clock.runFor(12_000);
   await page.waitForTimeout(300);
   expect(await countOf(devservice, "/api/jobs/")).toBe(2);
+  // A poll left running would fail without the token and say so here.
+  await expect(statusLine(page)).toHaveText("Вы вышли");
   await expect(page.locator("#tsText")).toHaveValue(transcript);
   await expect(page.locator("#tsResendBtn")).toBeDisabled();
   await page.locator('.ts__tab[data-tab="history"]').click();
@@ -126,6 +128,8 @@ test("sign-out stops summary polling and discards the unfinished recording sessi
 
   await page.locator("#tsLogoutBtn").click();
   await expect(statusLine(page)).toHaveText("Вы вышли");
+  // Signed out, a running poll asks nothing; signing in again would wake a poll left running.
+  await signInFromHeader(page, devservice, "sum@quillo.test");
   await page.clock.runFor(12_000);
   await page.waitForTimeout(300);
   expect(await countOf(devservice, "/api/history/t-pending")).toBe(2);
