@@ -150,3 +150,23 @@ test("Lead only for a new user in the sign-up dialog; auth_success follows the s
     { event: "auth_success", auth_method: "email_otp", auth_intent: "login", user_status: "returning" },
   ]);
 });
+
+test("tracking that throws disturbs nothing: sign-up and a link run end as usual", async ({ page, openPage, devservice }) => {
+  await page.addInitScript(() => {
+    const broken = () => {
+      throw new Error("tag broken");
+    };
+    Object.assign(window, { dataLayer: { push: broken }, fbq: broken });
+  });
+  const pageErrors: string[] = [];
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  await openPage();
+  await signInThroughDialog(page, devservice, "signup", "broken-tags@quillo.test");
+  await page.locator('.ts__toggleBtn[data-mode="link"]').click();
+  await page.locator("#tsLink").fill("https://media.example/tags-broken");
+  await submit(page);
+  await expect(statusLine(page)).toHaveText("Готово ✅");
+  await expect(page.locator("#tsText")).toHaveValue(/tags-broken/);
+  expect(pageErrors).toEqual([]);
+  expect(await devservice.events("frontend_error")).toEqual([]);
+});
