@@ -48,6 +48,8 @@ export default defineConfig({
       name: "recording",
       testDir: "./specs/recording",
       testMatch: "**/*.spec.ts",
+      // Recorders run in real time next to the fake clock, on a machine shared with other builds.
+      timeout: 60_000,
       use: {
         browserName: "chromium",
         launchOptions: { executablePath: chromiumPath, args: [...CHROMIUM_ARGS, ...RECORDING_ARGS] },

@@ -9,6 +9,7 @@ import { showStatusMessage } from "../core/status";
 import { isSafariBrowser, isYandexBrowser, shouldUseSingleUploadRecording, supportsMeetingRecording } from "./browser";
 import { updateChunkStatus } from "./chunk-queue";
 import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
+import { flushMeetingRecorder } from "./recorder";
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
 import * as state from "./state";
 import { startMeetingRecording } from "./start";
@@ -99,13 +100,7 @@ export function onRecordPause(): void {
     if (recorder.state === "paused") {
       recorder.resume();
     } else {
-      if (!shouldUseSingleUploadRecording()) {
-        try {
-          recorder.requestData();
-        } catch {
-          // The pause goes on; the data arrives with the next piece.
-        }
-      }
+      if (!shouldUseSingleUploadRecording()) flushMeetingRecorder(recorder);
       recorder.pause();
     }
   } catch (err) {

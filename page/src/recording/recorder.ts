@@ -12,6 +12,23 @@ import { runFinalStopFlow, stopMeetingRecording } from "./stop";
 
 const PANEL_TICK_MS = 1000;
 
+/**
+ * Set while the answer to our own flush is due. Chromium answers a flush with an empty piece
+ * when the encoder has produced nothing yet (a video instance in its first seconds); that piece
+ * is no sign of a broken capture, and a recording that really stays empty still fails at the stop.
+ */
+let flushAnswerDue = false;
+
+/** Delivers the data recorded so far (before a pause or the stop); errors are ignored. */
+export function flushMeetingRecorder(recorder: MediaRecorder): void {
+  try {
+    recorder.requestData();
+    flushAnswerDue = true;
+  } catch {
+    // The stop or the next piece still delivers everything recorded.
+  }
+}
+
 export function pauseMeetingRotationTimers(): void {
   if (state.meetingTimerId !== null) clearInterval(state.meetingTimerId);
   if (state.meetingChunkTimerId !== null) clearInterval(state.meetingChunkTimerId);
@@ -50,6 +67,8 @@ export function startMeetingRecorderInstance(): void {
 }
 
 function onData(event: BlobEvent): void {
+  const answersFlush = flushAnswerDue;
+  flushAnswerDue = false;
   const data = event.data;
   const size = data?.size ?? 0;
   const type = data?.type || "unknown";
@@ -71,7 +90,7 @@ function onData(event: BlobEvent): void {
   }
   state.setMeetingEmptyChunkCount(state.meetingEmptyChunkCount + 1);
   pushMeetingDiagnostic("warn", "empty_chunk", `size=${size} type=${type} count=${state.meetingEmptyChunkCount}`);
-  if (!shouldUseSingleUploadRecording()) {
+  if (!shouldUseSingleUploadRecording() && !answersFlush) {
     state.replaceMeetingUploadError(makeDiagnosticMessage(tr("err_record_chunk_empty"), `size=${size} type=${type}`));
   }
   updateChunkStatus();

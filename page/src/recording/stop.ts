@@ -6,7 +6,7 @@ import { isSafariBrowser, shouldUseSingleUploadRecording } from "./browser";
 import { currentMeetingFilename, updateChunkStatus } from "./chunk-queue";
 import { pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
-import { pauseMeetingRotationTimers } from "./recorder";
+import { flushMeetingRecorder, pauseMeetingRotationTimers } from "./recorder";
 import { finishedRecordingName } from "./recorder-rules";
 import { markMeetingFinalizeReady, setMeetingUploadError } from "./session";
 import { apiRecordingStop, apiRecordingUploadChunk, waitMs } from "./session-api";
@@ -107,15 +107,9 @@ export async function stopMeetingRecording(): Promise<void> {
     // An instance that ended by itself has delivered its stop event already.
     const stopped = inactive ? Promise.resolve(runFinalStopFlow(recorder)) : nextStopEvent(recorder);
     if (!inactive) {
-      // A paused recorder flushed at its pause; Chromium answers a second flush with an empty
-      // piece, which would mark the whole recording as failed.
-      if (!isSafariBrowser() && recorder.state === "recording" && typeof recorder.requestData === "function") {
+      if (!isSafariBrowser() && typeof recorder.requestData === "function") {
         pushMeetingDiagnostic("info", "recorder_request_data_before_stop", "safari=false");
-        try {
-          recorder.requestData();
-        } catch {
-          // The stop below still delivers everything recorded.
-        }
+        flushMeetingRecorder(recorder);
       }
       recorder.stop();
     }
