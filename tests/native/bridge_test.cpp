@@ -23,7 +23,8 @@ class MainQueue {
   }
   void drain_one() {
     std::unique_lock lock(mutex_);
-    ASSERT_TRUE(ready_.wait_for(lock, std::chrono::seconds(5), [this] { return !tasks_.empty(); }));
+    // Generous: the 8 MiB argument takes seconds under ThreadSanitizer on a busy machine.
+    ASSERT_TRUE(ready_.wait_for(lock, std::chrono::seconds(30), [this] { return !tasks_.empty(); }));
     auto task = std::move(tasks_.front());
     tasks_.erase(tasks_.begin());
     lock.unlock();
