@@ -63,16 +63,14 @@ export function enqueueMeetingChunkUpload(blob: Blob | null): Promise<void> {
   state.setMeetingPendingChunks(state.meetingPendingChunks + 1);
   updateChunkStatus();
 
-  const step = state.meetingUploadChain.then(
-    async () => {
-      showStatusMessage(tr("record_uploading"), "info");
-      await apiRecordingUploadChunk(sessionId, index, blob, filename);
-      pushMeetingDiagnostic("info", "chunk_upload_ok", `chunk=${index}`, { filename });
-      state.setMeetingUploadedChunks(state.meetingUploadedChunks + 1);
-      lowerPending();
-      updateChunkStatus();
-    },
-  );
+  const step = state.meetingUploadChain.then(async () => {
+    showStatusMessage(tr("record_uploading"), "info");
+    await apiRecordingUploadChunk(sessionId, index, blob, filename);
+    pushMeetingDiagnostic("info", "chunk_upload_ok", `chunk=${index}`, { filename });
+    state.setMeetingUploadedChunks(state.meetingUploadedChunks + 1);
+    lowerPending();
+    updateChunkStatus();
+  });
   const tail = step.catch((err: unknown) => {
     lowerPending();
     setMeetingUploadError(tr("record_chunk_error"), err, { filename, chunkIndex: index });
