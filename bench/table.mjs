@@ -67,7 +67,7 @@ if (args.record) {
   const title = "# Benchmark results\n\nWritten by `scripts/bench --record`, newest first.\n";
   const earlier = existsSync(path) ? readFileSync(path, "utf8").replace(title, "").trim() : "";
   const when = new Date().toISOString().replace("T", " ").replace(/\.\d+Z$/, " UTC");
-  const entry = [`## ${when}`, "", describeMachine(), "", args.note, "", markdown].filter((part, i) => part || i !== 3).join("\n");
+  const entry = [`## ${when}`, "", describeMachine(), "", ...(args.note ? [args.note, ""] : []), markdown].join("\n");
   writeFileSync(path, `${title}\n${entry}\n${earlier ? `\n${earlier}\n` : ""}`);
   console.log(`\nrecorded in ${path}`);
 }
