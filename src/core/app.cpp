@@ -61,6 +61,8 @@ int run_app(const AppOptions& options) {
   registrations.automation = options.automation;
 
   const Result<int> ran = run_shell(std::move(registrations));
+  // A command still running uses the bridge: let it finish before the bridge goes.
+  workers.join();
   if (!ran) {
     std::cerr << "error while running Quillo: " << ran.error() << '\n';
     return 1;

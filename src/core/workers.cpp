@@ -9,18 +9,23 @@ Workers::Workers(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { loop(); });
 }
 
-Workers::~Workers() {
+Workers::~Workers() { join(); }
+
+void Workers::join() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   ready_.notify_all();
-  for (auto& thread : threads_) thread.join();
+  for (auto& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 void Workers::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     tasks_.push_back(std::move(task));
   }
   ready_.notify_one();

@@ -22,6 +22,9 @@ class Workers {
   // Any thread.
   void post(std::function<void()> task);
 
+  // Runs what is queued, then ends the threads; later posts are dropped. Not from a worker.
+  void join();
+
  private:
   void loop();
 

@@ -45,6 +45,9 @@ class BridgeTest : public testing::Test {
   std::atomic<int> runs_{0};
   std::thread::id worker_thread_;
 
+  // Commands in flight use the bridge and the counters: finish them first.
+  void TearDown() override { workers_.join(); }
+
   void SetUp() override {
     bridge_.add({"get_platform", RunsOn::MainThread, {}, [this](const json&) -> Result<json> {
                    ++runs_;
