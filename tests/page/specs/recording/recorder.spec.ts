@@ -127,25 +127,3 @@ test("while recording: the elapsed minutes are never cut, and leaving record mod
   await expect(page.locator("#tsStartBtn")).toBeDisabled();
   await stopRecording(page);
 });
-
-test("the log keeps the newest 100 diagnostics", async ({ page, openPage }) => {
-  const logged: Array<Promise<unknown>> = [];
-  page.on("console", (message) => {
-    if (message.text().startsWith("[meeting-diagnostic]")) logged.push(message.args()[1].jsonValue());
-  });
-  await page.clock.install();
-  await openPage();
-  await startRecording(page);
-  // Every rotation writes several entries; thirty of them overflow the log.
-  for (let rotation = 1; rotation <= 30; rotation += 1) {
-    await page.clock.fastForward(240_000);
-    await expect.poll(() => diagnosticCodes(page).then((codes) => codes.filter((code) => code === "recorder_rotate").length)).toBeGreaterThanOrEqual(
-      Math.min(rotation, 20),
-    );
-    await expect(page.locator("#tsRecordPause")).toBeEnabled();
-  }
-  const kept = await page.evaluate(() => (window as unknown as { __tsMeetingDiagnostics: unknown[] }).__tsMeetingDiagnostics);
-  const all = await Promise.all(logged);
-  expect(all.length).toBeGreaterThan(100);
-  expect(kept).toEqual(all.slice(-100));
-});

@@ -170,3 +170,23 @@ test("a failed finalize keeps the session ready and the next submit finalizes th
   expect(new Set(finalizes.map((request) => request.path)).size).toBe(1);
   await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
 });
+
+test("the log keeps the newest 100 diagnostics, each also written to the console", async ({ page, devservice }) => {
+  const logged: Array<Promise<unknown>> = [];
+  page.on("console", (message) => {
+    if (message.text().startsWith("[meeting-diagnostic]")) logged.push(message.args()[1].jsonValue());
+  });
+  await openRecordingProbe(page, devservice.url);
+  // Each piece under the size floor writes one entry and sends nothing.
+  const kept = await page.evaluate(async () => {
+    const probe = (window as unknown as ProbeWindow).recordingProbe;
+    probe.openSession("rec_local", "token");
+    for (let size = 1; size <= 101; size += 1) await probe.enqueue(size);
+    return (window as unknown as { __tsMeetingDiagnostics: Array<{ detail: string }> }).__tsMeetingDiagnostics;
+  });
+  const all = await Promise.all(logged);
+  expect(all).toHaveLength(101);
+  expect(kept).toHaveLength(100);
+  expect(kept).toEqual(all.slice(1));
+  expect([kept[0].detail, kept[99].detail]).toEqual(["size=2", "size=101"]);
+});
