@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "../../fixtures";
-import { repoRoot } from "../../paths";
+import { pageDist, repoRoot } from "../../paths";
 
 const settings = JSON.parse(readFileSync(join(repoRoot, "settings.json"), "utf8"));
 
@@ -60,9 +60,14 @@ test("a reload after choosing English starts in Russian again", async ({ openPag
   await expect(page.locator('.ts__langbtn[data-lang="en"]')).toHaveAttribute("aria-pressed", "false");
 });
 
-test("without an AI panel the start-up completes and resizing moves nothing", async ({ openPage }) => {
+test("without an AI panel the start-up completes and resizing moves nothing", async ({ page, openPage, devservice }) => {
+  // A build without the AI panel: the same page with the panel's markup taken out.
+  const built = readFileSync(join(pageDist, "index.html"), "utf8");
+  const withoutPanel = built.replace(/<section id="tsAiPanel"[\s\S]*?<\/section>/, "");
+  expect(withoutPanel).not.toContain('<section id="tsAiPanel"');
+  await page.route(`${devservice.url}/`, (route) => route.fulfill({ contentType: "text/html; charset=utf-8", body: withoutPanel }));
   const errors: string[] = [];
-  const page = await openPage();
+  await openPage();
   page.on("pageerror", (error) => errors.push(String(error)));
   await expect(page.locator('.ts__toggleBtn[data-mode="record"]')).toHaveClass(/ts__btn--primary/);
   await page.setViewportSize({ width: 700, height: 800 });

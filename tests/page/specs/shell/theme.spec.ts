@@ -6,6 +6,8 @@ const css = (locator: Locator, property: string) =>
 
 test("a disabled primary button keeps its gradient at opacity .62 and does not lift", async ({ openPage }) => {
   const page = await openPage();
+  // Record mode disables the start button until a recording is ready; file mode leaves it enabled.
+  await page.locator('.ts__toggleBtn[data-mode="file"]').click();
   const start = page.locator("#tsStartBtn");
 
   await start.hover();
@@ -55,14 +57,8 @@ test("the mobile note and full-width buttons appear at 640 px, not at 641 px", a
 test("the AI panel moves to the mount that fits: mobile at 920 px, desktop at 921 px", async ({ openPage }) => {
   const page = await openPage();
   await page.setViewportSize({ width: 1000, height: 800 });
-  // The AI panel's markup arrives with its own feature; a bare stand-in is enough to be placed.
-  await page.evaluate(() => {
-    const panel = document.createElement("section");
-    panel.id = "tsAiPanel";
-    panel.className = "ts__ai";
-    panel.textContent = "AI";
-    document.querySelector("#tsAiMountDesktop")?.appendChild(panel);
-  });
+  // The panel shows once there is a transcript; shown by hand, only its placement is under test.
+  await page.locator("#tsAiPanel").evaluate((panel) => panel.setAttribute("aria-hidden", "false"));
   const steps: Array<[number, string, string]> = [
     [920, "#tsAiMountMobile", "#tsAiMountDesktop"],
     [921, "#tsAiMountDesktop", "#tsAiMountMobile"],
