@@ -3,6 +3,7 @@
 // The upload is 40 MiB (five chunks) rather than a full-size file, to keep the run short.
 import type { Page } from "@playwright/test";
 import { writeFile } from "node:fs/promises";
+import { request } from "node:http";
 import type { DevService, FaultSpec } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
 import { chooseFile, chooseFileMode, silentWav, statusLine, submit } from "../workflows/helpers";
@@ -12,8 +13,9 @@ const ATTEMPTS = 8;
 const UPLOAD_SECONDS = Math.ceil((40 * 1024 * 1024) / 16_000);
 
 /**
- * The first matching fault decides, so drops and 5xx answers are split by endpoint. Each is sent
- * on a fresh connection: programming a fault closes the idle ones a reused socket would ride on.
+ * The first matching fault decides, so drops and 5xx answers are split by endpoint. Each goes on a
+ * socket of its own: programming a fault closes the service's idle connections, and a pooled one
+ * already closed there would fail the next control call.
  */
 async function failThirtyPercent(devservice: DevService): Promise<void> {
   const faults: FaultSpec[] = [
@@ -21,12 +23,13 @@ async function failThirtyPercent(devservice: DevService): Promise<void> {
     { path: "/api/**", status: 503, detail: "Service overloaded", probability: FAILURE_SHARE },
   ];
   for (const fault of faults) {
-    const answer = await fetch(`${devservice.url}/__control/faults`, {
-      method: "POST",
-      headers: { "content-type": "application/json", connection: "close" },
-      body: JSON.stringify(fault),
+    const status = await new Promise<number | undefined>((resolve, reject) => {
+      const call = request(`${devservice.url}/__control/faults`, { method: "POST", agent: false, headers: { "content-type": "application/json" } }, (answer) => {
+        answer.resume().on("end", () => resolve(answer.statusCode));
+      });
+      call.on("error", reject).end(JSON.stringify(fault));
     });
-    expect(answer.status).toBe(200);
+    expect(status).toBe(200);
   }
 }
 

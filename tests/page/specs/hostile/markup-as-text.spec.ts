@@ -131,6 +131,22 @@ const PLACES: Place[] = [
       return [statusLine(page)];
     },
   },
+  {
+    name: "a background job's failure on the status line",
+    async open({ page, devservice, openPage }) {
+      const user = await devservice.signIn("background@quillo.test");
+      await devservice.configure({ job_delay_ms: 0 });
+      await openPage({ token: user.token });
+      await page.locator('.ts__toggleBtn[data-mode="link"]').click();
+    },
+    async show({ page, devservice }, payload) {
+      await devservice.configure({ job_failure: payload });
+      await page.locator("#tsLink").fill("https://media.example/background");
+      await submit(page, "background");
+      await expect(statusLine(page)).toHaveText(`Фоновая транскрибация завершилась с ошибкой: ${payload}`, { timeout: 15_000 });
+      return [statusLine(page)];
+    },
+  },
 ];
 
 /** A textarea's text is its value; every other element's is its text content. */
