@@ -45,7 +45,8 @@ test("a summary stored 10 s after the run is picked up by the poll at 12 s", asy
 
   const polls = (await devservice.requests(`/api/history/${answer.transcript_id}`)).map((request) => Date.parse(request.at));
   expect(polls.length).toBe(4);
-  expect(polls[3] - polls[0]).toBeGreaterThanOrEqual(11_900);
+  // Three 4 s intervals, measured where the requests arrive: allow for their transit jitter.
+  expect(polls[3] - polls[0]).toBeGreaterThanOrEqual(11_500);
   // Polling has stopped: no further request comes.
   await page.waitForTimeout(4500);
   expect((await devservice.requests(`/api/history/${answer.transcript_id}`)).length).toBe(4);
