@@ -87,14 +87,22 @@ export async function apiVerify(sessionId: string, code: string): Promise<Verify
 
 /** The Account snapshot from the service; never fails, and asks nothing without a token. */
 export async function apiMe(): Promise<AccountSnapshot> {
+  return (await readAccount()) ?? SIGNED_OUT;
+}
+
+/**
+ * Like `apiMe`, but null when the service gave no verdict on the token (no connection, a server
+ * error, an answer that is not JSON), so a caller holding a fresher snapshot can keep it.
+ */
+export async function readAccount(): Promise<AccountSnapshot | null> {
   const token = getStoredToken();
   if (!token) return SIGNED_OUT;
   try {
     const response = await fetch(AUTH_BASE_URL + "/api/me", { headers: { Authorization: "Bearer " + token } });
-    if (!response.ok) return SIGNED_OUT;
-    return (await response.json()) as AccountSnapshot;
+    if (response.ok) return (await response.json()) as AccountSnapshot;
+    return response.status === 401 || response.status === 403 ? SIGNED_OUT : null;
   } catch {
-    return SIGNED_OUT;
+    return null;
   }
 }
 

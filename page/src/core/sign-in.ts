@@ -1,6 +1,6 @@
 // Verifying the code, what follows a sign-in, sign-out, and the sign-in that e-mail delivery needs.
 import { cachedMe, setCachedMe, SIGNED_OUT } from "./account";
-import { apiMe, apiVerify } from "./api";
+import { apiVerify, readAccount } from "./api";
 import { authVerifyErrorKey } from "./auth-rules";
 import { authIntent, closeModal, currentAuthSessionId, openModal, resetAuthFlow, showErr, syncAuthUi } from "./auth";
 import { $, setShown } from "./dom";
@@ -85,15 +85,16 @@ function resumePendingSubmit(): void {
   }, RESUME_AFTER_SIGN_IN_MS);
 }
 
-/** Reads the snapshot from the service again; a failure leaves the provisional one. */
+/**
+ * Reads the snapshot from the service again. Without a verdict from the service the provisional one
+ * stays: a passing outage must not sign out a user whose code was just accepted.
+ */
 async function refreshAccount(): Promise<void> {
-  try {
-    setCachedMe(await apiMe());
-    updateStatusText();
-    void refreshHistory();
-  } catch {
-    // The provisional snapshot stays until the next load.
-  }
+  const snapshot = await readAccount();
+  if (!snapshot) return;
+  setCachedMe(snapshot);
+  updateStatusText();
+  void refreshHistory();
 }
 
 export function onLogout(): void {

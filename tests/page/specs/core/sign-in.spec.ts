@@ -56,6 +56,32 @@ test("signing in: the code step shows at once, the address goes normalised, the 
   await expect(page.locator("#tsActionStatusText")).toHaveText("Logged out");
 });
 
+test("the re-read after sign-in keeps the user signed in through an outage, and signs out a refused token", async ({ openPage, devservice }) => {
+  const page = await openPage();
+  const cases = [
+    { fault: { status: 503 }, signedIn: true },
+    { fault: { drop: true }, signedIn: true },
+    { fault: { status: 200, body: "<html>maintenance</html>" }, signedIn: true },
+    { fault: { status: 401, detail: "Token revoked" }, signedIn: false },
+  ];
+  for (const [index, { fault, signedIn }] of cases.entries()) {
+    const email = `reread${index}@example.com`;
+    await devservice.fault({ path: "/api/me", count: 1, ...fault });
+    await requestCode(page, email);
+    await expect(page.locator("#authVerify")).toBeEnabled();
+    await page.locator("#authCode").fill((await lastCodeEntry(devservice, email)).code);
+    await page.locator("#authVerify").click();
+    await expect(page.locator("#tsActionStatusText")).toHaveText("Успешно ✅");
+    await expect.poll(async () => (await devservice.requests("/api/me")).filter((r) => r.fault !== null).length).toBe(index + 1);
+    await page.waitForTimeout(200);
+    // The header shows the address only while the snapshot is a signed-in one.
+    await expect(page.locator("#tsEmail"), JSON.stringify(fault)).toHaveText(signedIn ? email : "");
+    // A refused token is left stored, as on a start-up read.
+    expect(await page.evaluate(() => Boolean(localStorage.getItem("ts_token")))).toBe(true);
+    await page.locator("#tsLogoutBtn").click();
+  }
+});
+
 test("an answer to an older code request is dropped", async ({ openPage, devservice }) => {
   const page = await openPage();
   await devservice.fault({ path: "/api/auth/start", delay_ms: 4_000, count: 1 });
