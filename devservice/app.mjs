@@ -134,7 +134,12 @@ export function createDevService(overrides = {}) {
     const url = new URL("http://devservice.invalid" + req.url);
     const path = url.pathname;
     const context = { state, req, res, url, closeIdleConnections };
-    if (path.startsWith("/__control/")) return sendResult(res, await route(matchControl, context, req.method, path));
+    if (path.startsWith("/__control/")) {
+      // Programming a fault closes idle connections; a harness socket kept alive for its next
+      // control call could be closed under it, so control calls never keep theirs.
+      res.setHeader("Connection", "close");
+      return sendResult(res, await route(matchControl, context, req.method, path));
+    }
 
     const entry = watchRequest(state, req, res, path, url.search);
     // Chromium silently resends a POST whose kept-alive connection was dropped; while faults are

@@ -1,5 +1,5 @@
 // Programmed failures for tests: per method and path pattern, answer a status, wait, or drop the
-// connection, for a number of matching requests or with a probability.
+// connection, for a number of matching requests or with a probability (seeded on request).
 import { ApiError } from "./http.mjs";
 import { nextId } from "./state.mjs";
 
@@ -10,6 +10,17 @@ function globToRegExp(glob) {
     .map((part) => part.split("*").map((text) => text.replace(/[.+?^${}()|[\]\\]/g, "\\$&")).join("[^/]*"))
     .join(".*");
   return new RegExp(`^${source}$`);
+}
+
+/** A small seeded generator (mulberry32), so a test can replay the same run of failures. */
+function seededRandom(seed) {
+  let value = seed >>> 0;
+  return () => {
+    value = (value + 0x6d2b79f5) >>> 0;
+    let mixed = Math.imul(value ^ (value >>> 15), value | 1);
+    mixed ^= mixed + Math.imul(mixed ^ (mixed >>> 7), mixed | 61);
+    return ((mixed ^ (mixed >>> 14)) >>> 0) / 4294967296;
+  };
 }
 
 function optionalInteger(spec, field, min, max) {
@@ -37,8 +48,10 @@ export function addFault(state, spec) {
     count: optionalInteger(spec, "count", 1, 1_000_000),
     skip: optionalInteger(spec, "skip", 0, 1_000_000) ?? 0,
     probability,
+    seed: optionalInteger(spec, "seed", 0, 0xffffffff),
     hits: 0,
   };
+  fault.random = fault.seed === null ? Math.random : seededRandom(fault.seed);
   if (fault.status === null && !fault.drop && fault.delayMs === 0) {
     throw new ApiError(400, "a fault needs status, drop or delay_ms");
   }
@@ -47,7 +60,7 @@ export function addFault(state, spec) {
   return fault;
 }
 
-export function describeFault({ pattern: _pattern, ...fault }) {
+export function describeFault({ pattern: _pattern, random: _random, ...fault }) {
   return fault;
 }
 
@@ -61,7 +74,7 @@ export function takeFault(state, method, path) {
     fault.skip -= 1;
     return null;
   }
-  if (Math.random() >= fault.probability) return null;
+  if (fault.random() >= fault.probability) return null;
   fault.hits += 1;
   if (fault.count !== null) {
     fault.count -= 1;

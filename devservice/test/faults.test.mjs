@@ -35,6 +35,20 @@ test("a dropped connection gives the client no answer at all, after the programm
   assert.deepEqual(logged.map((entry) => entry.status), [null]);
 });
 
+test("a seeded probability fails the same requests on every run", async () => {
+  const run = async () => {
+    await service.request("POST", "/__control/reset");
+    await service.request("POST", "/__control/faults", { json: { path: "/api/health", status: 503, probability: 0.3, seed: 11 } });
+    const statuses = [];
+    for (let call = 0; call < 40; call += 1) statuses.push((await service.request("GET", "/api/health")).status);
+    return statuses;
+  };
+  const first = await run();
+  assert.deepEqual(await run(), first);
+  const failed = first.filter((status) => status === 503).length;
+  assert.ok(failed > 4 && failed < 20, `${failed} of 40 failed`);
+});
+
 test("faults are checked and reset clears them", async () => {
   const bad = await service.request("POST", "/__control/faults", { json: { path: "/api/health" } });
   assert.equal(bad.status, 400);

@@ -16,6 +16,8 @@ export interface FaultSpec {
   count?: number;
   skip?: number;
   probability?: number;
+  /** Rolls `probability` on a generator of its own, so the same requests fail on every run. */
+  seed?: number;
 }
 
 export interface ServiceEvent {

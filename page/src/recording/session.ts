@@ -1,6 +1,7 @@
 // The session's access and its two outcomes: ready for finalize, or failed.
 import { setAssistantRuntimeIssue } from "../core/assistant";
 import { tr } from "../core/i18n";
+import { showStatusMessage } from "../core/status";
 import { updateChunkStatus } from "./chunk-queue";
 import { makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
 import { persistMeetingDraftState } from "./draft";
@@ -30,5 +31,7 @@ export function setMeetingUploadError(baseMessage: string, err: unknown = null, 
   if (issue) setAssistantRuntimeIssue(issue, { mode: "record" });
   persistMeetingDraftState();
   updateChunkStatus();
+  // The status line still says the fragments are being saved; the session is lost, so say that.
+  showStatusMessage(message, "error");
   return message;
 }

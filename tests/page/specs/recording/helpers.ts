@@ -1,6 +1,6 @@
 // Shared steps of the recording specs: the recorder panel driven as a user would.
 import type { Page } from "@playwright/test";
-import type { DevService, FaultSpec, ServiceEvent } from "../../devservice-process";
+import type { DevService, ServiceEvent } from "../../devservice-process";
 import { expect } from "../../fixtures";
 
 export const recordStatus = (page: Page) => page.locator("#tsRecordStatus");
@@ -49,14 +49,4 @@ export async function waitForChunks(devservice: DevService, count: number): Prom
 
 export async function diagnosticCodes(page: Page): Promise<string[]> {
   return page.evaluate(() => ((window as unknown as { __tsMeetingDiagnostics?: Array<{ code: string }> }).__tsMeetingDiagnostics ?? []).map((entry) => entry.code));
-}
-
-/**
- * Programs several faults in a row. Each one makes the service close its idle kept-alive
- * connections, which can catch the harness's next control call on a closing socket.
- */
-export async function programFaults(devservice: DevService, faults: FaultSpec[]): Promise<void> {
-  for (const fault of faults) {
-    await devservice.fault(fault).catch(() => devservice.fault(fault));
-  }
 }

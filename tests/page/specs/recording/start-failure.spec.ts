@@ -1,7 +1,7 @@
 // A start that cannot open its session, and the panel redrawn in another language.
 import { expect, test } from "../../fixtures";
 import type { FaultSpec } from "../../devservice-process";
-import { recordStatus, startRecording, statusLine, stopRecording } from "./helpers";
+import { diagnosticCodes, recordStatus, startRecording, statusLine, stopRecording } from "./helpers";
 
 const START_PATH = "/api/recordings/start";
 
@@ -37,7 +37,11 @@ for (const { name, fault, message, requests, hint } of CASES) {
     await expect(statusLine(page)).toHaveText(message, { timeout: 10_000 });
     await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
     await expect(page.locator("#tsRecordStart")).toBeEnabled();
-    expect(await devservice.requests(START_PATH)).toHaveLength(requests);
+    expect((await diagnosticCodes(page)).filter((code) => code === "recording_request_retry")).toHaveLength(requests - 1);
+    const sent = (await devservice.requests(START_PATH)).length;
+    // Chromium silently sends a request again when a connection it opened ahead of time closes unanswered.
+    if (fault.drop) expect(sent).toBeGreaterThanOrEqual(requests);
+    else expect(sent).toBe(requests);
     const reports = (await devservice.events("frontend_error")).map((event) => event.report as { title: string; route: string; context: Record<string, unknown> });
     const report = reports.find((entry) => entry.title === "Meeting recording start failed");
     expect(report?.route).toBe("/recording/start");

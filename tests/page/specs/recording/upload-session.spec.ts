@@ -3,7 +3,7 @@
 import type { Page } from "@playwright/test";
 import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
-import { chunkEvents, diagnosticCodes, programFaults, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
+import { chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
 import { openRecordingProbe, type ProbeWindow } from "./probe";
 
 const CHUNK_PATH = "/api/recordings/*/chunk";
@@ -107,7 +107,7 @@ test("a recording survives transient failures: every third chunk request answere
   test.setTimeout(90_000);
   await page.clock.install();
   await openPage();
-  await programFaults(devservice, Array.from({ length: 3 }, () => ({ method: "POST", path: CHUNK_PATH, status: 503, detail: "Busy", skip: 2, count: 1 })));
+  for (let fault = 0; fault < 3; fault += 1) await devservice.fault({ method: "POST", path: CHUNK_PATH, status: 503, detail: "Busy", skip: 2, count: 1 });
   await startRecording(page);
   for (let rotation = 1; rotation <= 6; rotation += 1) {
     await recordFor(page, 1200);
