@@ -1,6 +1,6 @@
-import type { Page } from "@playwright/test";
 import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
+import { requestCode, signInThroughDialog } from "../../sign-in-dialog";
 
 const DANGER = "rgb(255, 107, 107)";
 
@@ -8,12 +8,6 @@ const DANGER = "rgb(255, 107, 107)";
 async function lastCodeEntry(devservice: DevService, email: string): Promise<{ session_id: string; code: string }> {
   const answer = await fetch(`${devservice.url}/__control/auth-code?email=${encodeURIComponent(email)}`);
   return answer.json();
-}
-
-async function requestCode(page: Page, typed: string): Promise<void> {
-  await page.locator('[data-auth-open="login"]').click();
-  await page.locator("#authEmail").fill(typed);
-  await page.locator("#authSend").click();
 }
 
 test("signing in: the code step shows at once, the address goes normalised, the header follows, sign-out undoes it", async ({ openPage, devservice }) => {
@@ -67,11 +61,7 @@ test("the re-read after sign-in keeps the user signed in through an outage, and 
   for (const [index, { fault, signedIn }] of cases.entries()) {
     const email = `reread${index}@example.com`;
     await devservice.fault({ path: "/api/me", count: 1, ...fault });
-    await requestCode(page, email);
-    await expect(page.locator("#authVerify")).toBeEnabled();
-    await page.locator("#authCode").fill((await lastCodeEntry(devservice, email)).code);
-    await page.locator("#authVerify").click();
-    await expect(page.locator("#tsActionStatusText")).toHaveText("Успешно ✅");
+    await signInThroughDialog(page, devservice, email);
     await expect.poll(async () => (await devservice.requests("/api/me")).filter((r) => r.fault !== null).length).toBe(index + 1);
     await page.waitForTimeout(200);
     // The header shows the address only while the snapshot is a signed-in one.
@@ -147,8 +137,7 @@ test("the countdown starts at 05:00, ends in the expiry text, and the code can s
   await expect(timer).toHaveCSS("color", DANGER);
   await expect(page.locator("#authVerify")).toBeEnabled();
 
-  const { code } = await lastCodeEntry(devservice, "clock@example.com");
-  await page.locator("#authCode").fill(code);
+  await page.locator("#authCode").fill(await devservice.lastCode("clock@example.com"));
   await page.locator("#authVerify").click();
   await expect(page.locator("#tsEmail")).toHaveText("clock@example.com");
   await expect(timer).toBeHidden();
@@ -197,8 +186,7 @@ test("a code sent after the service's own expiry shows the expiry text", async (
   const page = await openPage();
   await requestCode(page, "late@example.com");
   await expect(page.locator("#authVerify")).toBeEnabled();
-  const { code } = await lastCodeEntry(devservice, "late@example.com");
-  await page.locator("#authCode").fill(code);
+  await page.locator("#authCode").fill(await devservice.lastCode("late@example.com"));
   await page.locator("#authVerify").click();
   await expect(page.locator("#tsAuthError")).toHaveText("Срок действия кода истёк. Запросите новый код.");
 });

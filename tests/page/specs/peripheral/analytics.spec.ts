@@ -6,6 +6,7 @@ import { join } from "node:path";
 import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
 import { repoRoot } from "../../paths";
+import { signInThroughDialog } from "../../sign-in-dialog";
 import { chooseFile, chooseFileMode, silentWav, statusLine, submit } from "../workflows/helpers";
 
 const IDS = { webCounterId: "44556677", siteTagId: "G-QUILLOTEST", tagManagerId: "GTM-QTEST1", pixelId: "1122334455" };
@@ -53,16 +54,6 @@ const pixelCalls = (page: Page) =>
     return fbq ? fbq.queue.map((args) => Array.from(args)) : null;
   });
 
-async function signInThroughDialog(page: Page, devservice: DevService, intent: "login" | "signup", email: string): Promise<void> {
-  await page.locator(`[data-auth-open="${intent}"]`).click();
-  await page.locator("#authEmail").fill(email);
-  await page.locator("#authSend").click();
-  await expect(page.locator("#authVerify")).toBeEnabled();
-  await page.locator("#authCode").fill(await devservice.lastCode(email));
-  await page.locator("#authVerify").click();
-  await expect(statusLine(page)).toHaveText("Успешно ✅");
-}
-
 test("with the default settings the page loads no tag and reaches no other origin; events still land in the data layer", async ({ page, openPage, devservice }) => {
   const elsewhere: string[] = [];
   page.on("request", (request) => {
@@ -73,7 +64,7 @@ test("with the default settings the page loads no tag and reaches no other origi
   await expect(page.locator("script[src], noscript, iframe")).toHaveCount(0);
   expect(await page.evaluate(() => ["ym", "gtag", "fbq", "dataLayer"].filter((name) => name in window))).toEqual([]);
 
-  await signInThroughDialog(page, devservice, "signup", "fresh@quillo.test");
+  await signInThroughDialog(page, devservice, "fresh@quillo.test", "signup");
   expect(await pageEvents(page)).toEqual([{ event: "auth_success", auth_method: "email_otp", auth_intent: "sign_up", user_status: "new" }]);
   expect(elsewhere).toEqual([]);
 });
@@ -97,7 +88,7 @@ test("every tag blocked: the queues keep their calls, sign-up sends Lead, and ea
   expect(queued.layer).toEqual(["js", "config", "gtm.js"]);
   expect(await pixelCalls(page)).toEqual([["init", IDS.pixelId], ["track", "PageView"]]);
 
-  await signInThroughDialog(page, devservice, "signup", "lead@quillo.test");
+  await signInThroughDialog(page, devservice, "lead@quillo.test", "signup");
   expect(await pixelCalls(page)).toEqual([["init", IDS.pixelId], ["track", "PageView"], ["track", "Lead"]]);
 
   await chooseFileMode(page);
@@ -140,9 +131,9 @@ test("Lead only for a new user in the sign-up dialog; auth_success follows the s
   await openTaggedPage(page, devservice, () => openPage());
   await expect(page.locator('.ts__toggleBtn[data-mode="record"]')).toHaveClass(/ts__btn--primary/);
 
-  await signInThroughDialog(page, devservice, "login", "brand-new@quillo.test");
+  await signInThroughDialog(page, devservice, "brand-new@quillo.test", "login");
   await page.locator("#tsLogoutBtn").click();
-  await signInThroughDialog(page, devservice, "signup", "known@quillo.test");
+  await signInThroughDialog(page, devservice, "known@quillo.test", "signup");
 
   expect(await pixelCalls(page)).toEqual([["init", IDS.pixelId], ["track", "PageView"]]);
   expect(await pageEvents(page)).toEqual([
@@ -161,7 +152,7 @@ test("tracking that throws disturbs nothing: sign-up and a link run end as usual
   const pageErrors: string[] = [];
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   await openPage();
-  await signInThroughDialog(page, devservice, "signup", "broken-tags@quillo.test");
+  await signInThroughDialog(page, devservice, "broken-tags@quillo.test", "signup");
   await page.locator('.ts__toggleBtn[data-mode="link"]').click();
   await page.locator("#tsLink").fill("https://media.example/tags-broken");
   await submit(page);

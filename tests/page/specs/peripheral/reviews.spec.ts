@@ -1,5 +1,6 @@
 import type { Page } from "@playwright/test";
 import { ADMIN_EMAIL, expect, test } from "../../fixtures";
+import { signInThroughDialog } from "../../sign-in-dialog";
 import { addReviewsSection, seedReviews } from "./reviews-page";
 
 const cards = (page: Page) => page.locator("#tsReviewsList .ts__review-card");
@@ -109,12 +110,7 @@ test("the form follows the sign-in state of the page load only", async ({ page, 
   await addReviewsSection(page, devservice);
   await openPage();
   await expect(page.locator("#tsReviewsLoginPrompt")).toBeVisible();
-  await page.locator('[data-auth-open="login"]').click();
-  await page.locator("#authEmail").fill("late@quillo.test");
-  await page.locator("#authSend").click();
-  await expect(page.locator("#authVerify")).toBeEnabled();
-  await page.locator("#authCode").fill(await devservice.lastCode("late@quillo.test"));
-  await page.locator("#authVerify").click();
+  await signInThroughDialog(page, devservice, "late@quillo.test");
   await expect(page.locator("#tsLogoutBtn")).toBeVisible();
   await expect(page.locator("#tsReviewsLoginPrompt")).toBeVisible();
   await expect(page.locator("#tsReviewsForm")).toBeHidden();

@@ -2,19 +2,10 @@
 import type { Page } from "@playwright/test";
 import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
+import { signInThroughDialog } from "../../sign-in-dialog";
 import { statusLine, submit } from "../workflows/helpers";
 import { openWorkflowProbe } from "../workflows/probe";
 import type { WorkflowProbe } from "../workflows/probe-entry";
-
-async function signInFromHeader(page: Page, devservice: DevService, email: string): Promise<void> {
-  await page.locator('[data-auth-open="login"]').click();
-  await page.locator("#authEmail").fill(email);
-  await page.locator("#authSend").click();
-  await expect(page.locator("#authVerify")).toBeEnabled();
-  await page.locator("#authCode").fill(await devservice.lastCode(email));
-  await page.locator("#authVerify").click();
-  await expect(statusLine(page)).toHaveText("Успешно ✅");
-}
 
 /** Stops the page's clock where it stands; from here on only `runFor` moves its timers. */
 async function pauseClock(page: Page): Promise<void> {
@@ -39,7 +30,7 @@ test("a run deferred for sign-in starts by itself 50 ms after a later sign-in, i
   await expect(page.locator("#tsSendEmail")).not.toBeChecked();
 
   await pauseClock(page);
-  await signInFromHeader(page, devservice, "later@quillo.test");
+  await signInThroughDialog(page, devservice, "later@quillo.test");
   // The service's history was asked for with the new token before the dialog closed.
   expect((await devservice.requests("/api/history")).filter((r) => r.authorization).length).toBeGreaterThanOrEqual(1);
   await page.clock.runFor(40);
@@ -56,7 +47,7 @@ test("a run deferred for sign-in starts by itself 50 ms after a later sign-in, i
 
   // Taken once: the next sign-in resumes nothing.
   await page.locator("#tsLogoutBtn").click();
-  await signInFromHeader(page, devservice, "later@quillo.test");
+  await signInThroughDialog(page, devservice, "later@quillo.test");
   await page.clock.runFor(1_000);
   await page.waitForTimeout(300);
   expect(await countOf(devservice, "/api/transcribe/link")).toBe(1);
@@ -132,7 +123,7 @@ test("sign-out stops summary polling and discards the unfinished recording sessi
   await page.locator("#tsLogoutBtn").click();
   await expect(statusLine(page)).toHaveText("Вы вышли");
   // Signed out, a running poll asks nothing; signing in again would wake a poll left running.
-  await signInFromHeader(page, devservice, "sum@quillo.test");
+  await signInThroughDialog(page, devservice, "sum@quillo.test");
   await page.clock.runFor(12_000);
   await page.waitForTimeout(300);
   expect(await countOf(devservice, "/api/history/t-pending")).toBe(2);

@@ -1,0 +1,37 @@
+# A private X display and sound server for running the host headless, shared by the desktop tests
+# and the bench. Sourced; the caller's exit trap runs stop_session.
+
+session_pids=()
+session_sound_dir=
+
+# Starts Xvfb on a display picked at random, so runs side by side rarely meet, and exports DISPLAY.
+start_display() {
+  local display=:$((90 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  session_pids+=($!)
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# start_sound SINK [SOURCE]: a PulseAudio server in a fresh folder, which is also HOME so no user
+# configuration reaches it. Its default sink is the null sink SINK; with SOURCE, its default
+# microphone is a source of that name humming a 440 Hz tone.
+start_sound() {
+  local sink=$1 source=${2:-}
+  local modules=(--load=module-native-protocol-unix
+    --load="module-null-sink sink_name=$sink format=float32le rate=48000 channels=2")
+  if [ -n "$source" ]; then modules+=(--load="module-sine-source source_name=$source frequency=440"); fi
+  session_sound_dir=$(mktemp -d)
+  export PULSE_RUNTIME_PATH=$session_sound_dir HOME=$session_sound_dir
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes "${modules[@]}" >/dev/null 2>&1 &
+  session_pids+=($!)
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl set-default-sink "$sink"
+  if [ -n "$source" ]; then pactl set-default-source "$source"; fi
+}
+
+stop_session() {
+  local pid
+  for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "$session_sound_dir" ]; then rm -rf "$session_sound_dir"; fi
+}
