@@ -11,15 +11,21 @@ namespace quillo::capture {
 namespace {
 
 // Reads every packet waiting now. Silent packets are released without writing; a failed write
-// loses that packet only. Fails only when the source is broken.
-Status drain(LoopbackSource& source, WavWriter& writer, std::size_t bytes_per_frame) {
+// (a full disk) loses that packet only, and the first such loss of the session is logged. Fails
+// only when the source is broken.
+Status drain(LoopbackSource& source, WavWriter& writer, std::size_t bytes_per_frame, CaptureSession& session,
+             bool& loss_logged) {
   while (true) {
     auto next = source.next_packet();
     if (!next) return Error{next.error()};
     if (!next.value()) return Done{};
     const Packet& packet = *next.value();
     if (!packet.silent) {
-      (void)writer.append(std::span(packet.data, std::size_t{packet.frames} * bytes_per_frame));
+      auto written = writer.append(std::span(packet.data, std::size_t{packet.frames} * bytes_per_frame));
+      if (!written && !loss_logged) {
+        session.log_failure(written.error() + ": " + session.path);
+        loss_logged = true;
+      }
     }
     auto released = source.release_packet(packet);
     if (!released) return released;
@@ -43,9 +49,10 @@ void capture_into_file(CaptureSession& session) {
   WavWriter writer = std::move(created).value();
 
   const std::size_t bytes_per_frame = frame_bytes(source.mix_format());
+  bool loss_logged = false;
   while (session.running->load()) {
     std::this_thread::sleep_for(kPollPause);
-    auto drained = drain(source, writer, bytes_per_frame);
+    auto drained = drain(source, writer, bytes_per_frame, session, loss_logged);
     if (!drained) {
       // Keep what was captured: the file is still finalised below.
       session.log_failure("Capture stopped: " + drained.error());

@@ -51,8 +51,9 @@ std::filesystem::path from_utf8(std::string_view utf8) {
 
 }  // namespace
 
-WavWriter::WavWriter(std::ofstream file, std::uint64_t max_data_bytes)
-    : file_(std::move(file)), max_data_bytes_(max_data_bytes) {}
+WavWriter::WavWriter(std::ofstream file, std::filesystem::path path, std::uint16_t block_align,
+                     std::uint64_t max_data_bytes)
+    : file_(std::move(file)), path_(std::move(path)), block_align_(block_align), max_data_bytes_(max_data_bytes) {}
 
 Result<WavWriter> WavWriter::create(std::string_view utf8_path, const MixFormat& format,
                                     std::uint64_t max_data_bytes) {
@@ -62,7 +63,8 @@ Result<WavWriter> WavWriter::create(std::string_view utf8_path, const MixFormat&
   std::ofstream file;
   // No stream buffer: each write reaches the file at once.
   file.rdbuf()->pubsetbuf(nullptr, 0);
-  file.open(from_utf8(utf8_path), std::ios::binary | std::ios::out | std::ios::trunc);
+  auto path = from_utf8(utf8_path);
+  file.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
   if (!file) return Error{"Cannot create " + std::string(utf8_path)};
 
   put_tag(file, "RIFF");
@@ -79,7 +81,7 @@ Result<WavWriter> WavWriter::create(std::string_view utf8_path, const MixFormat&
   put_le<std::uint32_t>(file, 0);
   if (!file) return Error{"Cannot write the header of " + std::string(utf8_path)};
 
-  return WavWriter(std::move(file), max_data_bytes);
+  return WavWriter(std::move(file), std::move(path), fields.value().block_align, max_data_bytes);
 }
 
 Status WavWriter::append(std::span<const std::byte> bytes) {
@@ -91,11 +93,18 @@ Status WavWriter::append(std::span<const std::byte> bytes) {
     data_bytes_ += bytes.size();
     return Done{};
   }
-  // Part of the packet may have landed; count from where the file really ends.
+  // Part of the packet may have landed, ending in a broken frame: the next packet would start
+  // mid-frame and every sample after it would be garbled. Cut back to the last whole frame.
   file_.clear();
   const auto end = file_.tellp();
   if (end >= static_cast<std::streamoff>(kWavHeaderBytes)) {
-    data_bytes_ = static_cast<std::uint64_t>(end) - kWavHeaderBytes;
+    const std::uint64_t landed = static_cast<std::uint64_t>(end) - kWavHeaderBytes;
+    data_bytes_ = landed - landed % block_align_;
+    if (data_bytes_ != landed) {
+      std::error_code ignored;
+      std::filesystem::resize_file(path_, kWavHeaderBytes + data_bytes_, ignored);
+      file_.seekp(static_cast<std::streamoff>(kWavHeaderBytes + data_bytes_));
+    }
   }
   return Error{"Write failed; packet lost"};
 }

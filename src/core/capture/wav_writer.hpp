@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <string_view>
@@ -27,16 +28,19 @@ class WavWriter {
                                   std::uint64_t max_data_bytes = kWavMaxDataBytes);
 
   // Appends the bytes in one unbuffered write. A packet that would carry the data past what the
-  // header can describe is refused whole, so the finished file stays valid.
+  // header can describe is refused whole, so the finished file stays valid. A write the disk cuts
+  // short keeps only the whole frames that landed, so later packets stay frame-aligned.
   Status append(std::span<const std::byte> bytes);
 
   // Patches both size fields from the file's real length and closes the file.
   Status finalize();
 
  private:
-  explicit WavWriter(std::ofstream file, std::uint64_t max_data_bytes);
+  WavWriter(std::ofstream file, std::filesystem::path path, std::uint16_t block_align, std::uint64_t max_data_bytes);
 
   std::ofstream file_;
+  std::filesystem::path path_;
+  std::uint16_t block_align_;
   std::uint64_t max_data_bytes_;
   std::uint64_t data_bytes_ = 0;
 };

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "scratch_mount.hpp"
 #include "scripted_loopback_source.hpp"
 #include "temp_dir.hpp"
 #include "wav_file_reader.hpp"
@@ -15,6 +18,7 @@ namespace quillo::capture {
 namespace {
 
 using testing::read_wav;
+using testing::ScratchMount;
 using testing::Script;
 using testing::ScriptedLoopbackSource;
 using testing::ScriptedPacket;
@@ -185,6 +189,52 @@ TEST_F(CaptureServiceTest, ParallelStartsAcceptExactlyOne) {
   EXPECT_TRUE(released(script));
 }
 
+// A full disk loses packets, not the file: what landed is kept in whole frames, the loss is logged
+// once, and packets written after space returns stay frame-aligned.
+TEST_F(CaptureServiceTest, FullDiskKeepsWholeFramesAndGoesOnWhenSpaceReturns) {
+  ScratchMount disk(dir_ / "small-disk", 64 * 1024, ScratchMount::Access::ReadWrite);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  // Half of the disk is taken, so the recording runs out of room after about 32 KiB.
+  const auto filler = disk / "filler.bin";
+  std::ofstream(filler, std::ios::binary) << std::string(32 * 1024, 'x');
+
+  auto script = add_session();
+  const auto path = disk / "meeting.wav";
+  ASSERT_TRUE(service_.start(path.string()).ok());
+  auto play = [&](unsigned char first, unsigned char last) {
+    {
+      std::lock_guard lock(script->mutex);
+      for (unsigned value = first; value <= last; ++value) script->packets.push_back(loud(480, static_cast<unsigned char>(value)));
+    }
+    ASSERT_TRUE(script->wait_until([last](const Script& s) { return s.handed_out == last; }));
+  };
+  play(1, 20);  // 75 KiB: far more than fits
+  std::filesystem::remove(filler);
+  play(21, 24);  // 15 KiB into the space that came back
+  service_.stop();
+  ASSERT_TRUE(released(script));
+
+  const auto wav = read_wav(path);
+  EXPECT_EQ(wav.riff_size(), wav.bytes.size() - 8);
+  EXPECT_EQ(wav.data_size(), wav.bytes.size() - 44);
+  ASSERT_EQ(wav.data_size() % 8, 0u) << "a broken frame was left behind";
+  // Every frame comes whole from one packet, and packets appear in the order they were played.
+  const auto data = wav.data();
+  unsigned char previous = 0;
+  for (std::size_t frame = 0; frame < data.size(); frame += 8) {
+    const unsigned char value = data[frame];
+    ASSERT_TRUE(std::all_of(data.begin() + frame, data.begin() + frame + 8, [&](unsigned char b) { return b == value; }))
+        << "frame " << frame / 8 << " mixes two packets";
+    ASSERT_GE(value, previous);
+    previous = value;
+  }
+  EXPECT_LT(data.size(), 24u * 3840) << "the disk should have lost some packets";
+  EXPECT_EQ(previous, 24) << "the packets after the space came back should have landed";
+  const auto logged = failures();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find(path.string()), std::string::npos) << logged[0];
+}
+
 // A session that fails after start has answered ends quietly: the device is released, what was
 // captured is kept in a finalised file, and the state waits for the stop, after which a new start
 // captures normally.
@@ -193,6 +243,7 @@ struct FailureCase {
   void (*arrange)(Script&, std::string& path);
   bool file_expected;
   std::size_t bytes_kept;
+  bool on_read_only_disk = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -203,6 +254,12 @@ TEST_P(FailedSession, EndsItsThreadAndLeavesTheStateUsable) {
   const FailureCase& c = GetParam();
   auto broken = add_session({loud(100, 1), loud(100, 2), loud(100, 3)});
   std::string path = (dir_ / "broken.wav").string();
+  std::optional<ScratchMount> disk;
+  if (c.on_read_only_disk) {
+    disk.emplace(dir_ / "read-only", 64 * 1024, ScratchMount::Access::ReadOnly);
+    if (!disk->mounted()) GTEST_SKIP() << disk->why_not();
+    path = (*disk / "broken.wav").string();
+  }
   c.arrange(*broken, path);
 
   auto started = service_.start(path);
@@ -232,6 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"DeviceDoesNotOpen", [](Script& s, std::string&) { s.fail_open = true; }, false, 0},
                       FailureCase{"FileCannotBeCreated",
                                   [](Script&, std::string& path) { path += "/missing-folder/x.wav"; }, false, 0},
+                      FailureCase{"DiskIsReadOnly", [](Script&, std::string&) {}, false, 0, true},
                       FailureCase{"UnusableMixFormat", [](Script& s, std::string&) { s.format.channels = 0; }, false,
                                   0},
                       FailureCase{"DeviceBreaksMidway", [](Script& s, std::string&) { s.break_after = 2; }, true,

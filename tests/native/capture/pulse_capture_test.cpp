@@ -1,10 +1,13 @@
 // Captures a tone played through a real PulseAudio server into a WAV file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <thread>
+#include <vector>
 
 #include "capture_service.hpp"
 #include "pulse_loopback_source.hpp"
@@ -23,12 +26,12 @@ constexpr double kToneHz = 440.0;
 constexpr double kToneSeconds = 1.5;
 
 // A 16-bit stereo sine at half scale, written by our own writer and read back by paplay.
-void write_tone(const std::filesystem::path& path) {
+void write_tone(const std::filesystem::path& path, double tone_seconds = kToneSeconds) {
   constexpr std::uint32_t rate = 48000;
   auto created = WavWriter::create(path.string(), make_mix_format(kFormatPcm, 2, rate, 16));
   ASSERT_TRUE(created.ok()) << created.error();
   WavWriter writer = std::move(created).value();
-  const auto frames = static_cast<std::size_t>(kToneSeconds * rate);
+  const auto frames = static_cast<std::size_t>(tone_seconds * rate);
   std::vector<std::int16_t> samples;
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -48,6 +51,60 @@ std::vector<float> left_channel(const testing::WavFile& wav) {
     left.push_back(sample);
   }
   return left;
+}
+
+// Session failures, collected from the capture threads.
+class FailureRecorder {
+ public:
+  FailureLog log() {
+    return [this](std::string_view message) {
+      std::lock_guard lock(mutex_);
+      messages_.emplace_back(message);
+    };
+  }
+  std::vector<std::string> messages() {
+    std::lock_guard lock(mutex_);
+    return messages_;
+  }
+  bool contains(std::string_view text) {
+    const auto all = messages();
+    return std::any_of(all.begin(), all.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+  }
+  bool wait_for(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (messages().size() < count) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> messages_;
+};
+
+// A finished file says exactly how long it is, and holds whole stereo float frames.
+void expect_complete(const std::filesystem::path& path) {
+  SCOPED_TRACE(path.string());
+  const auto wav = read_wav(path);
+  ASSERT_GE(wav.bytes.size(), 44u);
+  EXPECT_EQ(wav.riff_size(), wav.bytes.size() - 8);
+  EXPECT_EQ(wav.data_size(), wav.bytes.size() - 44);
+  EXPECT_EQ(wav.data_size() % wav.block_align(), 0u);
+}
+
+// A player needs a moment before its sound reaches the sink: waits until a capture into `path` has
+// written some of it.
+bool wait_for_sound(const std::filesystem::path& path) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(path, missing);
+    if (!missing && size > 44 + 48000 * 8 / 10) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
 }
 
 bool wait_for_finalised(const std::filesystem::path& path) {
@@ -134,6 +191,97 @@ TEST(PulseCapture, ReportsTheDefaultSinksRateAndChannelsAsTheMixFormat) {
     EXPECT_EQ(format.bits_per_sample, c.bits);
     EXPECT_EQ(format.block_align, c.channels * c.bits / 8);
   }
+}
+
+TEST(PulseCapture, ServerStoppedMidCaptureEndsTheSessionWithAFinishedFile) {
+  if (!testing::program_on_path("pulseaudio")) GTEST_SKIP() << "pulseaudio is not installed; no real server to capture";
+  testing::TempDir dir;
+  testing::PulseTestServer server(dir / "pulse");
+  ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not come up";
+  write_tone(dir / "tone.wav", 20.0);
+
+  FailureRecorder failures;
+  CaptureService service([] { return std::make_unique<platform::PulseLoopbackSource>(); }, failures.log());
+  const auto captured = dir / "interrupted.wav";
+  ASSERT_TRUE(service.start(captured.string()).ok());
+  server.play_in_background(dir / "tone.wav");
+  ASSERT_TRUE(wait_for_sound(captured)) << "the tone never reached the capture";
+  server.stop();
+  ASSERT_TRUE(failures.wait_for(1)) << "the session did not notice the server going away";
+  EXPECT_TRUE(failures.contains("Capture stopped: ")) << failures.messages()[0];
+  ASSERT_TRUE(wait_for_finalised(captured)) << ::testing::PrintToString(failures.messages());
+  expect_complete(captured);
+  EXPECT_GT(read_wav(captured).data_size(), 48000u * 8 / 10) << "the tone captured before the stop should be kept";
+
+  // The failed session still counts as capturing until the page stops it.
+  EXPECT_EQ(service.start((dir / "refused.wav").string()).error(), kAlreadyCapturing);
+  service.stop();
+  // Without a server the next session cannot open the device, says so, and leaves no file.
+  const auto logged_before = failures.messages().size();
+  ASSERT_TRUE(service.start((dir / "no-server.wav").string()).ok());
+  ASSERT_TRUE(failures.wait_for(logged_before + 1));
+  EXPECT_TRUE(failures.contains("Cannot open the loopback device")) << failures.messages().back();
+  service.stop();
+  EXPECT_FALSE(std::filesystem::exists(dir / "no-server.wav"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "refused.wav"));
+}
+
+// Eight callers start and stop at once, 1,000 calls in all. Sessions this short rarely get past
+// opening the device, so the files are mostly empty; what matters is that each is whole.
+TEST(PulseCapture, StartStopStormLeavesOneSessionAtATimeAndOnlyCompleteFiles) {
+  if (!testing::program_on_path("pulseaudio")) GTEST_SKIP() << "pulseaudio is not installed; no real server to capture";
+  testing::TempDir dir;
+  testing::PulseTestServer server(dir / "pulse");
+  ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not come up";
+  std::filesystem::create_directories(dir / "storm");
+
+  FailureRecorder failures;
+  CaptureService service([] { return std::make_unique<platform::PulseLoopbackSource>(); }, failures.log());
+  constexpr int kCallers = 8;
+  constexpr int kCallsEach = 125;
+  std::mutex answers_mutex;
+  std::vector<std::filesystem::path> accepted;
+  std::vector<std::string> refusals;
+  {
+    std::vector<std::jthread> callers;
+    for (int caller = 0; caller < kCallers; ++caller) {
+      callers.emplace_back([&, caller] {
+        for (int call = 0; call < kCallsEach; ++call) {
+          if (call % 2 == 1) {
+            service.stop();
+            continue;
+          }
+          const auto path = dir / "storm" / (std::to_string(caller) + "-" + std::to_string(call) + ".wav");
+          auto started = service.start(path.string());
+          std::lock_guard lock(answers_mutex);
+          if (started.ok()) accepted.push_back(path);
+          else refusals.push_back(started.error());
+        }
+      });
+    }
+  }
+  service.stop();
+
+  EXPECT_EQ(accepted.size() + refusals.size(), std::size_t{kCallers} * ((kCallsEach + 1) / 2));
+  EXPECT_GT(accepted.size(), 1u);
+  EXPECT_EQ(std::count(refusals.begin(), refusals.end(), kAlreadyCapturing), static_cast<std::ptrdiff_t>(refusals.size()));
+  // Every accepted start made a file, every refused one none, and each file is finished and whole.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "storm")) {
+    ++files;
+    ASSERT_TRUE(wait_for_finalised(entry.path())) << entry.path();
+    expect_complete(entry.path());
+  }
+  EXPECT_EQ(files, accepted.size());
+  EXPECT_EQ(failures.messages(), std::vector<std::string>{});
+
+  // After the storm the flag still follows the rule: one session at a time, free again after stop.
+  ASSERT_TRUE(service.start((dir / "after-1.wav").string()).ok());
+  EXPECT_EQ(service.start((dir / "after-2.wav").string()).error(), kAlreadyCapturing);
+  service.stop();
+  ASSERT_TRUE(service.start((dir / "after-3.wav").string()).ok());
+  service.stop();
+  ASSERT_TRUE(wait_for_finalised(dir / "after-3.wav"));
 }
 
 TEST(PulseCapture, OpeningFailsWithoutAServer) {

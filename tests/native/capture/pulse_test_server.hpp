@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,8 +53,12 @@ class PulseTestServer {
     started_ = posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, argv.data(), environ) == 0;
   }
 
-  ~PulseTestServer() {
+  ~PulseTestServer() { stop(); }
+
+  // Ends the server now, as a crash or a logout would for the programs using it.
+  void stop() {
     if (!started_) return;
+    started_ = false;
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -60,6 +66,11 @@ class PulseTestServer {
 
   PulseTestServer(const PulseTestServer&) = delete;
   PulseTestServer& operator=(const PulseTestServer&) = delete;
+
+  // Plays a WAV file into the test sink in the background; the player ends with the server.
+  void play_in_background(const std::filesystem::path& wav) {
+    ASSERT_EQ(std::system(("paplay --device=" + std::string(kTestSink) + " '" + wav.string() + "' &").c_str()), 0);
+  }
 
   // Waits for the server to answer and makes the test sink the default; false if it never did.
   bool ready() {
