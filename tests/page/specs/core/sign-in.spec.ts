@@ -12,7 +12,8 @@ async function lastCodeEntry(devservice: DevService, email: string): Promise<{ s
 
 test("signing in: the code step shows at once, the address goes normalised, the header follows, sign-out undoes it", async ({ openPage, devservice }) => {
   const page = await openPage();
-  await devservice.fault({ path: "/api/auth/start", delay_ms: 1_000, count: 1 });
+  // Long enough for the checks of the waiting dialog on a busy machine.
+  await devservice.fault({ path: "/api/auth/start", delay_ms: 4_000, count: 1 });
   await requestCode(page, "  New.User@Example.COM ");
 
   await expect(page.locator("#tsModal")).toHaveAttribute("aria-hidden", "false");
@@ -22,7 +23,7 @@ test("signing in: the code step shows at once, the address goes normalised, the 
   await expect(page.locator("#authVerify")).toBeDisabled();
   await expect(page.locator("#authCode")).toBeFocused();
 
-  await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.");
+  await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.", { timeout: 10_000 });
   await expect(page.locator("#authVerify")).toBeEnabled();
   await expect(page.locator("#tsAuthTimer")).toHaveText(/^Код действует ещё: 0[45]:\d\d$/);
   const { session_id: sessionId, code } = await lastCodeEntry(devservice, "new.user@example.com");
@@ -119,6 +120,8 @@ test("a failed code request returns to the address step with the normalised addr
 test("the countdown starts at 05:00, ends in the expiry text, and the code can still be confirmed", async ({ page, openPage, devservice }) => {
   await page.clock.install();
   await openPage();
+  // Held still, so a slow machine cannot let a second pass before the first reading.
+  await page.clock.pauseAt(Date.now() + 1_000);
   await requestCode(page, "clock@example.com");
   const timer = page.locator("#tsAuthTimer");
   await expect(timer).toHaveText("Код действует ещё: 05:00");
