@@ -3,16 +3,11 @@
 import type { Page } from "@playwright/test";
 import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
+import { signInThroughDialog } from "../../sign-in-dialog";
 import { chooseFile, chooseFileMode, silentWav, statusLine, submit } from "../workflows/helpers";
 
-async function signInThroughDialog(page: Page, devservice: DevService, email: string): Promise<string> {
-  await page.locator('[data-auth-open="login"]').click();
-  await page.locator("#authEmail").fill(email);
-  await page.locator("#authSend").click();
-  await expect(page.locator("#authVerify")).toBeEnabled();
-  await page.locator("#authCode").fill(await devservice.lastCode(email));
-  await page.locator("#authVerify").click();
-  await expect(statusLine(page)).toHaveText("Успешно ✅");
+async function signInForToken(page: Page, devservice: DevService, email: string): Promise<string> {
+  await signInThroughDialog(page, devservice, email);
   const token = await page.evaluate(() => localStorage.getItem("ts_token"));
   expect(token).toBeTruthy();
   return token!;
@@ -33,7 +28,7 @@ test("the sign-in token stays out of addresses, monitoring reports and the conso
   page.on("console", (message) => seen.console.push(message.text()));
   await openPage();
   await devservice.configure({ job_delay_ms: 300 });
-  const token = await signInThroughDialog(page, devservice, "secret.keeper@quillo.test");
+  const token = await signInForToken(page, devservice, "secret.keeper@quillo.test");
 
   await runLink(page, "https://media.example/ok");
   await expect(statusLine(page)).toHaveText("Готово ✅");
