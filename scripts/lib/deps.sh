@@ -7,11 +7,14 @@ BUILD_PACKAGES=(
   libayatana-appindicator3-dev libpulse-dev libgtest-dev libbenchmark-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
 )
+# CPack's Debian generator finds the libraries the program needs with dpkg-shlibdeps and file.
+PACKAGE_PACKAGES=(dpkg-dev file)
 # libFuzzer comes with clang's runtime libraries; gcc's sanitizer runtimes come with g++.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon webkit2gtk-driver
   pulseaudio pulseaudio-utils sox chromium fonts-dejavu-core "${FUZZ_PACKAGES[@]}"
+  "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
 )
 
 install_packages() {

@@ -70,8 +70,13 @@ void LinuxShell::exit(int code) {
 }  // namespace linux_shell
 
 Result<int> run_shell(ShellRegistrations registrations) {
-  if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
   const EmbeddedContext& context = *registrations.context;
+  // The program name becomes the window's WM_CLASS (and its Wayland app id): naming it after the
+  // desktop entry lets shells group the window with its launcher and show its icon.
+  g_set_prgname(context.app_id.c_str());
+  g_set_application_name(context.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
+  gdk_set_program_class(context.app_id.c_str());
 
   linux_shell::LinuxShell shell(context);
   WebKitWebContext* web_context = linux_shell::create_web_context(context);

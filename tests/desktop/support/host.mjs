@@ -38,10 +38,10 @@ export function spawnHost(profile, { env = {}, args = [], executable = binary } 
 }
 
 // The host under WebDriver, with its page loaded; `page` runs scripts inside it.
-export async function driveHost(profile, { env = {} } = {}) {
+export async function driveHost(profile, { env = {}, args = [], executable = binary } = {}) {
   const driver = await startDriver(hostEnv(profile, { QUILLO_AUTOMATION: "1", ...env }));
   try {
-    const page = await newSession(driver, binary);
+    const page = await newSession(driver, executable, args);
     await page.executeAsync(
       "const done = arguments[0]; if (document.readyState === 'complete') done(); else addEventListener('load', () => done());",
     );

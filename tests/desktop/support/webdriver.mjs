@@ -55,9 +55,9 @@ async function request(base, method, path, body) {
   return answer.value;
 }
 
-export async function newSession(driver, binary) {
+export async function newSession(driver, binary, args = []) {
   const created = await request(driver.base, "POST", "/session", {
-    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: [] } } },
+    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args } } },
   });
   const path = `/session/${created.sessionId}`;
   const call = (method, suffix, body) => request(driver.base, method, `${path}${suffix}`, body);
