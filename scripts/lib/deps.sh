@@ -11,6 +11,10 @@ BUILD_PACKAGES=(
 PACKAGE_PACKAGES=(dpkg-dev file)
 # libFuzzer comes with clang's runtime libraries; gcc's sanitizer runtimes come with g++.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The Windows program built from Linux: cross compiler, Wine for its tools and tests, NSIS for the
+# installer, dpkg-dev for `apt-get source`. The .NET SDK (`dotnet`, which restores the WebView2
+# SDK from NuGet) is not a Debian package: it must already be on PATH.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 nsis dpkg-dev xvfb xdotool)
 TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon webkit2gtk-driver
   pulseaudio pulseaudio-utils sox chromium fonts-dejavu-core "${FUZZ_PACKAGES[@]}"
@@ -42,4 +46,29 @@ install_node_modules() {
     npm ci --no-audit --no-fund --loglevel=error
     cp package-lock.json "$stamp"
   fi
+}
+
+# Debian's source packages, for the libraries the Windows build compiles for its target.
+enable_debian_sources() {
+  local list=/etc/apt/sources.list.d/quillo-debian-src.sources
+  [ -f "$list" ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Adding Debian's bookworm main sources to apt ($list)"
+  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm" "Components: main" \
+    "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $sudo tee "$list" >/dev/null
+  $sudo apt-get update -qq
+}
+
+require_dotnet() {
+  command -v dotnet >/dev/null && return 0
+  echo "The Windows build restores the WebView2 SDK with the .NET SDK's dotnet, which is not on PATH" >&2
+  return 1
+}
+
+# Everything the Windows build from Linux needs.
+install_windows_build() {
+  install_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+  enable_debian_sources
+  require_dotnet
 }

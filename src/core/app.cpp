@@ -16,23 +16,25 @@
 namespace quillo {
 namespace {
 
+// Filled field by field: gcc 12 misreads the destruction of one big aggregate temporary here as a
+// use of uninitialised strings (-Wmaybe-uninitialized at -O3).
 std::unique_ptr<EmbeddedContext> make_context(const AppOptions& options) {
-  return std::make_unique<EmbeddedContext>(EmbeddedContext{
-      .product_name = std::string(settings::kProductName),
-      .app_id = std::string(settings::kAppId),
-      .private_host = std::string(settings::kPrivateHost),
-      .page_icon = std::string(settings::kPageIcon),
-      .service_url = options.service_url,
-      .window = {.label = "main",
-                 .title = std::string(settings::kProductName),
-                 .width = 1100,
-                 .height = 800,
-                 .min_width = 800,
-                 .min_height = 600},
-      .assets = AssetStore(embedded::assets()),
-      .bridge_script = embedded::bridge_script(),
-      .link_script = embedded::link_script(),
-  });
+  auto context = std::make_unique<EmbeddedContext>();
+  context->product_name = settings::kProductName;
+  context->app_id = settings::kAppId;
+  context->private_host = settings::kPrivateHost;
+  context->page_icon = settings::kPageIcon;
+  context->service_url = options.service_url;
+  context->window.label = "main";
+  context->window.title = settings::kProductName;
+  context->window.width = 1100;
+  context->window.height = 800;
+  context->window.min_width = 800;
+  context->window.min_height = 600;
+  context->assets = AssetStore(embedded::assets());
+  context->bridge_script = embedded::bridge_script();
+  context->link_script = embedded::link_script();
+  return context;
 }
 
 }  // namespace

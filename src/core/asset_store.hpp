@@ -34,6 +34,7 @@ std::string_view mime_for_key(std::string_view key);
 
 class AssetStore {
  public:
+  AssetStore() = default;  // empty: answers nothing
   explicit AssetStore(std::span<const EmbeddedAsset> assets) : assets_(assets) {}
 
   // Any thread: decodes the entry that answers the path on every call.

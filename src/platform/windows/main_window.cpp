@@ -1,6 +1,7 @@
 #include "platform/windows/main_window.hpp"
 
 #include "platform/windows/win_text.hpp"
+#include "platform/windows/window_theme.hpp"
 
 #include <algorithm>
 
@@ -31,7 +32,9 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(HINSTANCE instance, const
   window_class.hIcon = large_icon;
   window_class.hIconSm = small_icon;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  // Painted before the view exists and around it while it resizes: the page's colour, never white.
+  static const HBRUSH background = CreateSolidBrush(kPageBackground);
+  window_class.hbrBackground = background;
   window_class.lpszClassName = kClassName;
   if (RegisterClassExW(&window_class) == 0) {
     return Error{hresult_failure("RegisterClassExW", HRESULT_FROM_WIN32(GetLastError()))};
@@ -44,6 +47,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(HINSTANCE instance, const
                                     nullptr, instance, window.get());
   if (hwnd == nullptr) return Error{hresult_failure("CreateWindowExW", HRESULT_FROM_WIN32(GetLastError()))};
   if (config.centered) window->place_centred();
+  follow_system_mode(hwnd);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   UpdateWindow(hwnd);
   SetForegroundWindow(hwnd);
@@ -138,6 +142,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // Keyboard focus belongs in the page, also after switching back to the window.
       if (view_) view_->focus();
       return 0;
+    case WM_SETTINGCHANGE:
+      if (is_mode_change(lparam)) follow_system_mode(hwnd_);
+      break;
     case WM_CLOSE:
       // Never destroyed by a close request: the handler decides (it hides the window).
       on_close_requested_(*this);

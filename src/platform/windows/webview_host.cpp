@@ -1,13 +1,16 @@
-// Written against the WebView2 SDK's WebView2.h; built only where the SDK is present.
+// Written against the WebView2 SDK's WebView2.h, restored at build time.
 #include "platform/windows/webview_host.hpp"
 
+#include "platform/windows/com_handler.hpp"
+#include "platform/windows/navigation_rule.hpp"
+#include "platform/windows/page_message.hpp"
 #include "platform/windows/private_origin.hpp"
 #include "platform/windows/win_text.hpp"
+#include "platform/windows/window_theme.hpp"
 
 #include <WebView2.h>
 #include <shlwapi.h>
 #include <wrl/client.h>
-#include <wrl/event.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +19,6 @@
 namespace quillo::windows_shell {
 namespace {
 
-using Microsoft::WRL::Callback;
 using Microsoft::WRL::ComPtr;
 
 // A string the SDK hands out, freed with CoTaskMemFree.
@@ -52,12 +54,6 @@ std::string start_failure(std::string_view step, HRESULT result) {
   return hresult_failure(step, result);
 }
 
-std::string_view string_field(const nlohmann::json& message, const char* name) {
-  const auto field = message.find(name);
-  return field != message.end() && field->is_string() ? std::string_view(field->get_ref<const std::string&>())
-                                                      : std::string_view();
-}
-
 ComPtr<ICoreWebView2WebResourceResponse> response(Session& session, int status, const wchar_t* reason,
                                                   std::string_view mime, std::span<const unsigned char> body) {
   ComPtr<IStream> content;
@@ -72,7 +68,8 @@ void serve_assets(const std::shared_ptr<Session>& session, ICoreWebView2& view) 
   view.AddWebResourceRequestedFilter(widen(session->origin + "/*").c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   EventRegistrationToken token{};
   view.add_WebResourceRequested(
-      Callback<ICoreWebView2WebResourceRequestedEventHandler>(
+      make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+          IID_ICoreWebView2WebResourceRequestedEventHandler,
           [session](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
             ComPtr<ICoreWebView2WebResourceRequest> request;
             SdkString uri;
@@ -94,30 +91,25 @@ void serve_assets(const std::shared_ptr<Session>& session, ICoreWebView2& view) 
 }
 
 void on_message(const std::shared_ptr<Session>& session, ICoreWebView2* view, const std::string& text) {
-  const auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!message.is_object()) return;
-  if (string_field(message, "channel") == "quilloLink") {
-    if (string_field(message, "key") != session->start.bridge->key()) return;
-    const std::string_view url = string_field(message, "url");
-    if (!url.empty()) (*session->start.open_link)(std::string(url));
-    return;
-  }
-  const auto id = message.find("id");
+  const auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const auto message = read_page_message(parsed, session->start.bridge->key());
+  if (!message) return;
+  if (const auto* link = std::get_if<LinkToOpen>(&*message)) return (*session->start.open_link)(link->url);
   session->start.bridge->dispatch(
-      text, [session, target = ComPtr<ICoreWebView2>(view), id = id != message.end() ? *id : nlohmann::json()](
+      text, [session, target = ComPtr<ICoreWebView2>(view), id = std::get<BridgeCall>(*message).id](
                 const std::string& answer) {
         // A capture command answers later; by then the view may show a page of another origin.
         SdkString current;
         if (FAILED(target->get_Source(&current.text)) || !from_origin(current.utf8(), session->origin)) return;
-        const std::string reply = nlohmann::json{{"reply", id}, {"answer", answer}}.dump();
-        target->PostWebMessageAsJson(widen(reply).c_str());
+        target->PostWebMessageAsJson(widen(reply_text(id, answer)).c_str());
       });
 }
 
 void receive_messages(const std::shared_ptr<Session>& session, ICoreWebView2& view) {
   EventRegistrationToken token{};
   view.add_WebMessageReceived(
-      Callback<ICoreWebView2WebMessageReceivedEventHandler>(
+      make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+          IID_ICoreWebView2WebMessageReceivedEventHandler,
           [session](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
             SdkString source;
             SdkString json;
@@ -125,6 +117,66 @@ void receive_messages(const std::shared_ptr<Session>& session, ICoreWebView2& vi
             if (FAILED(args->get_WebMessageAsJson(&json.text))) return S_OK;
             on_message(session, sender, json.utf8());
             return S_OK;
+          })
+          .Get(),
+      &token);
+}
+
+void hand_to_system(const Session& session, Navigation verdict, const SdkString& uri) {
+  if (verdict == Navigation::HandToSystem) (*session.start.open_link)(uri.utf8());
+}
+
+// Links and popups follow the same rule as on Linux; a crashed page is loaded again rather than
+// leaving a blank window.
+void guard_navigation(const std::shared_ptr<Session>& session, ICoreWebView2& view) {
+  EventRegistrationToken token{};
+  view.add_NavigationStarting(
+      make_handler<ICoreWebView2NavigationStartingEventHandler>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [session](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
+            SdkString uri;
+            BOOL user_initiated = FALSE;
+            if (FAILED(args->get_Uri(&uri.text)) || FAILED(args->get_IsUserInitiated(&user_initiated))) {
+              return args->put_Cancel(TRUE);
+            }
+            const Navigation verdict = judge_navigation(uri.utf8(), user_initiated != FALSE);
+            if (verdict == Navigation::Show) return S_OK;
+            hand_to_system(*session, verdict, uri);
+            return args->put_Cancel(TRUE);
+          })
+          .Get(),
+      &token);
+  view.add_NewWindowRequested(
+      make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+          IID_ICoreWebView2NewWindowRequestedEventHandler,
+          [session](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
+            // Handled, with no new view given: WebView2 makes no window at all.
+            args->put_Handled(TRUE);
+            SdkString uri;
+            BOOL user_initiated = FALSE;
+            if (FAILED(args->get_Uri(&uri.text)) || FAILED(args->get_IsUserInitiated(&user_initiated))) return S_OK;
+            hand_to_system(*session, judge_new_window(uri.utf8(), user_initiated != FALSE), uri);
+            return S_OK;
+          })
+          .Get(),
+      &token);
+  view.add_ProcessFailed(
+      make_handler<ICoreWebView2ProcessFailedEventHandler>(
+          IID_ICoreWebView2ProcessFailedEventHandler,
+          [session](ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) -> HRESULT {
+            COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+            if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+            switch (kind) {
+              case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+              case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+                return sender->Reload();
+              case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+                // The view is gone with its browser process and cannot come back in this window.
+                session->failed("the Microsoft Edge WebView2 browser process ended");
+                return S_OK;
+              default:
+                return S_OK;  // helper processes: WebView2 restarts them itself
+            }
           })
           .Get(),
       &token);
@@ -138,7 +190,8 @@ void inject_scripts_then_load(const std::shared_ptr<Session>& session, const Com
   for (std::string_view script : {context.bridge_script, context.link_script}) {
     view->AddScriptToExecuteOnDocumentCreated(
         widen(with_host_config(script, bridge.key(), context.service_url, session->origin)).c_str(),
-        Callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+        make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
             [session, view, waiting](HRESULT result, LPCWSTR) -> HRESULT {
               if (FAILED(result)) {
                 *waiting = -1;
@@ -152,6 +205,16 @@ void inject_scripts_then_load(const std::shared_ptr<Session>& session, const Com
   }
 }
 
+// Until the page paints, the view shows its default background: the page's own colour rather than
+// a white flash.
+void show_page_background(ICoreWebView2Controller& controller) {
+  ComPtr<ICoreWebView2Controller2> controller2;
+  if (FAILED(controller.QueryInterface(IID_ICoreWebView2Controller2, &controller2))) return;
+  const COLORREF colour = kPageBackground;
+  controller2->put_DefaultBackgroundColor(
+      COREWEBVIEW2_COLOR{255, GetRValue(colour), GetGValue(colour), GetBValue(colour)});
+}
+
 void configure(const std::shared_ptr<Session>& session, ICoreWebView2Controller* controller) {
   ComPtr<ICoreWebView2> view;
   ComPtr<ICoreWebView2Settings> settings;
@@ -163,8 +226,10 @@ void configure(const std::shared_ptr<Session>& session, ICoreWebView2Controller*
   settings->put_IsStatusBarEnabled(FALSE);
   // Kept: the page's fields and transcripts rely on the copy and paste menu.
   settings->put_AreDefaultContextMenusEnabled(TRUE);
+  show_page_background(*controller);
   serve_assets(session, *view.Get());
   receive_messages(session, *view.Get());
+  guard_navigation(session, *view.Get());
   inject_scripts_then_load(session, view);
   session->ready(std::make_unique<EdgeWebView>(ComPtr<ICoreWebView2Controller>(controller)));
 }
@@ -172,7 +237,8 @@ void configure(const std::shared_ptr<Session>& session, ICoreWebView2Controller*
 HRESULT create_controller(const std::shared_ptr<Session>& session) {
   return session->environment->CreateCoreWebView2Controller(
       session->start.parent,
-      Callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+          IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
           [session](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
             if (FAILED(result) || controller == nullptr) {
               session->failed(start_failure("creating the WebView2 controller", result));
@@ -192,7 +258,8 @@ Status start_web_view(const WebViewStart& start, std::function<void(std::unique_
       Session{start, private_origin(*start.context), std::move(ready), std::move(failed), nullptr});
   const HRESULT begun = CreateCoreWebView2EnvironmentWithOptions(
       nullptr, start.profile_folder.c_str(), nullptr,
-      Callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+      make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+          IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
           [session](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
             if (FAILED(result) || environment == nullptr) {
               session->failed(start_failure("creating the WebView2 environment", result));
