@@ -5,12 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <span>
 #include <string_view>
 
 #include "mix_format.hpp"
+#include "output_file.hpp"
 #include "result.hpp"
 
 namespace quillo::capture {
@@ -36,10 +35,9 @@ class WavWriter {
   Status finalize();
 
  private:
-  WavWriter(std::ofstream file, std::filesystem::path path, std::uint16_t block_align, std::uint64_t max_data_bytes);
+  WavWriter(OutputFile file, std::uint16_t block_align, std::uint64_t max_data_bytes);
 
-  std::ofstream file_;
-  std::filesystem::path path_;
+  OutputFile file_;
   std::uint16_t block_align_;
   std::uint64_t max_data_bytes_;
   std::uint64_t data_bytes_ = 0;

@@ -104,6 +104,22 @@ TEST(WavWriter, UnfinishedFileHoldsEverythingAppendedBehindZeroSizes) {
   EXPECT_EQ(wav.data_size(), 0u);
 }
 
+TEST(WavWriter, OtherProgramsMayDeleteTheFileWhileItIsWritten) {
+  TempDir dir;
+  const auto path = dir / "shared.wav";
+  auto created = WavWriter::create(path.string(), make_mix_format(kFormatPcm, 2, 48000, 16));
+  ASSERT_TRUE(created.ok());
+  WavWriter writer = std::move(created).value();
+  ASSERT_TRUE(writer.append(counting_bytes(400)).ok());
+
+  // On Windows only a file opened with delete sharing can go while it is open.
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::remove(path, error)) << error.message();
+  (void)writer.append(counting_bytes(400));
+  (void)writer.finalize();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(WavWriter, CreatingOverAnExistingFileReplacesItsContent) {
   TempDir dir;
   const auto path = dir / "old.wav";
