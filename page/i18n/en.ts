@@ -199,4 +199,12 @@ export const en: Record<I18nKey, string> = {
   reviews_login_prompt: "Sign in to leave a review.",
   reviews_sent: "Review sent. Thank you!",
   reviews_error: "Failed to send the review. Please try again.",
+  // Accessible names of controls that show no text of their own.
+  a11y_tabs: "Sections",
+  a11y_modes: "Input type",
+  a11y_link: "Link to a video or audio",
+  a11y_record_kind: "Recording type",
+  a11y_progress: "Transcription progress",
+  a11y_email: "Sign-in email",
+  a11y_code: "Code from the email",
 };

@@ -199,4 +199,12 @@ export const kk: Record<I18nKey, string> = {
   reviews_login_prompt: "Пікір қалдыру үшін аккаунтқа кіріңіз.",
   reviews_sent: "Пікір жіберілді. Рақмет!",
   reviews_error: "Пікірді жіберу мүмкін болмады. Қайта көріңіз.",
+  // Accessible names of controls that show no text of their own.
+  a11y_tabs: "Бөлімдер",
+  a11y_modes: "Жүктеу тәсілі",
+  a11y_link: "Видео немесе аудио сілтемесі",
+  a11y_record_kind: "Жазба түрі",
+  a11y_progress: "Транскрипция барысы",
+  a11y_email: "Кіруге арналған email",
+  a11y_code: "Хаттағы код",
 };

@@ -197,6 +197,14 @@ export const ru = {
   reviews_login_prompt: "Войдите в аккаунт, чтобы оставить отзыв.",
   reviews_sent: "Отзыв отправлен. Спасибо!",
   reviews_error: "Не удалось отправить отзыв. Попробуйте ещё раз.",
+  // Accessible names of controls that show no text of their own.
+  a11y_tabs: "Разделы",
+  a11y_modes: "Способ загрузки",
+  a11y_link: "Ссылка на видео или аудио",
+  a11y_record_kind: "Тип записи",
+  a11y_progress: "Ход транскрибации",
+  a11y_email: "Email для входа",
+  a11y_code: "Код из письма",
 };
 
 export type I18nKey = keyof typeof ru;

@@ -1,6 +1,7 @@
 // The sign-in dialog: its two steps, the code request and the code's countdown.
 import { apiStart, normalizeEmail } from "./api";
 import { authHintKey, formatOtpCountdown, INITIAL_AUTH_STATE, OTP_TTL_MS, type AuthState } from "./auth-rules";
+import { closeDialog, isDialogOpen, openDialog } from "./dialog";
 import { $, setShown } from "./dom";
 import { tr } from "./i18n";
 
@@ -23,16 +24,17 @@ function storage(action: (store: Storage) => void): void {
 
 export function openModal(intent: string = "login"): void {
   authIntent = intent === "signup" ? "signup" : "login";
-  $("#tsModal")?.setAttribute("aria-hidden", "false");
   // Reopening is how a new code is asked for, even while an older request hangs; the older
   // answer is then dropped by its request number.
   const send = $<HTMLButtonElement>("#authSend");
   if (send) send.disabled = false;
   resetAuthFlow();
+  openDialog($("#tsModal"), $("#authEmail"));
 }
 
+/** After a sign-in the header's sign-in buttons are gone; the focus lands on "Выйти" instead. */
 export function closeModal(): void {
-  $("#tsModal")?.setAttribute("aria-hidden", "true");
+  closeDialog($("#tsModal"), $<HTMLElement>("#tsLogoutBtn"));
 }
 
 /** Back to the first step; the typed address stays. */
@@ -123,6 +125,8 @@ export async function onAuthSend(): Promise<void> {
     resetAuthFlow();
     if (emailInput) emailInput.value = email;
     showErr(tr("err_send_code"));
+    // The code field that held the focus is hidden again.
+    if (isDialogOpen($("#tsModal"))) emailInput?.focus();
   } finally {
     if (isNewest() && send) send.disabled = false;
   }

@@ -22,6 +22,10 @@ export function applyI18n(): void {
     const text = dictionaryText(currentLang, element.dataset.i18n ?? "");
     if (text) element.textContent = text;
   }
+  for (const element of $$("[data-i18n-label]")) {
+    const text = dictionaryText(currentLang, element.dataset.i18nLabel ?? "");
+    if (text) element.setAttribute("aria-label", text);
+  }
   $("#tsAssistantClose")?.setAttribute("aria-label", tr("assistant_dismiss"));
   $("#tsAiPrompt")?.setAttribute("placeholder", tr("ai_placeholder"));
   syncStartButton();

@@ -20,6 +20,7 @@ export function setMode(mode: InputMode): void {
     const active = button.dataset.mode === mode;
     button.classList.toggle("ts__btn--primary", active);
     button.classList.toggle("ts__btn--ghost", !active);
+    button.setAttribute("aria-pressed", String(active));
   }
   const view = MODE_VIEWS[mode];
   setShown($("#tsLinkWrap"), view.link);

@@ -1,4 +1,5 @@
 // The notice dialog: a title, a note and an optional action; only its buttons close it.
+import { closeDialog, openDialog } from "./dialog";
 import { $, setShown } from "./dom";
 
 export type NoticeResult = "ok" | "action";
@@ -20,7 +21,7 @@ export function showNoticePrompt(title: string, note: string, actionLabel = ""):
     action.textContent = actionLabel;
     setShown(action, actionLabel !== "");
   }
-  $("#tsNoticeModal")?.setAttribute("aria-hidden", "false");
+  openDialog($("#tsNoticeModal"), actionLabel !== "" ? action : $("#tsNoticeOk"));
   return new Promise((resolve) => {
     noticeModalResolver = resolve;
   });
@@ -29,6 +30,6 @@ export function showNoticePrompt(title: string, note: string, actionLabel = ""):
 export function resolveNoticeModal(result: NoticeResult): void {
   const resolve = noticeModalResolver;
   noticeModalResolver = null;
-  $("#tsNoticeModal")?.setAttribute("aria-hidden", "true");
+  closeDialog($("#tsNoticeModal"));
   resolve?.(result);
 }

@@ -11,6 +11,7 @@ export let progressValue = 0;
 function drawWidth(width: string): void {
   const bar = $("#tsBar");
   if (bar) bar.style.width = width;
+  $("#tsProgress")?.setAttribute("aria-valuenow", String(Math.round(parseFloat(width))));
 }
 
 function stopProgressAnimation(): void {

@@ -2,7 +2,7 @@
 import { cachedMe } from "./account";
 import { getStoredToken } from "./api";
 import { syncAssistantHint } from "./assistant";
-import { $, $$, setShown } from "./dom";
+import { $, $$, setLiveness, setShown } from "./dom";
 import { tr } from "./i18n";
 import { syncMeetingUi } from "../recording/panel";
 import { syncResendButton } from "../workflows/result-view";
@@ -21,6 +21,7 @@ export function showStatusMessage(message: string, tone: StatusTone = "info"): v
   const text = $("#tsActionStatusText") ?? line;
   text.textContent = message;
   line.dataset.tone = tone;
+  setLiveness(line, tone === "error");
   line.style.display = message ? "flex" : "none";
   line.style.color = TONE_COLOURS[tone];
 }

@@ -1,5 +1,6 @@
 // The dialog that offers to run a file or link transcription in the background with e-mail.
 import { cachedMe } from "../core/account";
+import { closeDialog, isDialogOpen, openDialog } from "../core/dialog";
 import { $ } from "../core/dom";
 import { tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
@@ -14,12 +15,20 @@ export function backgroundPromptCopy(): { title: string; body: string; primary: 
   return { title: tr(keys.title), body: tr(keys.body), primary: tr(keys.primary), secondary: tr(keys.secondary) };
 }
 
+/**
+ * The card itself takes the focus, not a button: an Enter pressed twice on the form must not
+ * answer the prompt that its first press opened.
+ */
 export function openBackgroundModal(): void {
-  $("#tsBackgroundModal")?.setAttribute("aria-hidden", "false");
+  openDialog($("#tsBackgroundModal"), $("#tsBackgroundModal .ts__modal-card"));
 }
 
 export function closeBackgroundModal(): void {
-  $("#tsBackgroundModal")?.setAttribute("aria-hidden", "true");
+  closeDialog($("#tsBackgroundModal"));
+}
+
+export function isBackgroundPromptOpen(): boolean {
+  return isDialogOpen($("#tsBackgroundModal"));
 }
 
 export function showBackgroundPrompt(): Promise<BackgroundChoice> {

@@ -1,5 +1,5 @@
 // The file card: what is happening to the chosen file, and the selection state behind it.
-import { $, setShown } from "../core/dom";
+import { $, setLiveness, setShown } from "../core/dom";
 import { tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import type { I18nKey } from "../core/texts";
@@ -63,6 +63,7 @@ export function renderSelectedFileCard({ file = null, duration = null, state = "
   const copy = fileCardCopy(state);
   title.textContent = copy.title;
   card.dataset.tone = tone || copy.tone;
+  setLiveness(card, card.dataset.tone === "error");
   const hintText = hint || copy.hint;
   hintLine.textContent = hintText;
   if (!file) {

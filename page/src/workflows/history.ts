@@ -62,18 +62,27 @@ function openHistoryEntry(entry: HistoryItem): void {
   setTab("work");
 }
 
+/** A list item holding one button, so an entry opens from the keyboard as well. */
 function historyRow(entry: HistoryItem): HTMLLIElement {
-  const row = document.createElement("li");
+  const item = document.createElement("li");
+  const row = document.createElement("button");
+  row.type = "button";
   row.className = "ts__item";
-  const title = document.createElement("div");
+  const title = document.createElement("span");
   title.className = "ts__item-title";
   title.textContent = asText(entry.title);
-  const date = document.createElement("div");
+  const date = document.createElement("span");
   date.className = "ts__item-date";
   date.textContent = dateLabel(entry.date);
   row.append(title, date);
-  row.addEventListener("click", () => openHistoryEntry(entry));
-  return row;
+  row.addEventListener("click", () => {
+    // The row is hidden with its tab; a keyboard user is taken to the transcript it opened.
+    const byKeyboard = row.matches(":focus-visible");
+    openHistoryEntry(entry);
+    if (byKeyboard) $("#tsText")?.focus();
+  });
+  item.append(row);
+  return item;
 }
 
 export function renderHistory(): void {

@@ -15,7 +15,7 @@ import { inlineText } from "../core/texts";
 import { trackTranscriptionAttempt, trackTranscriptionError } from "../peripheral/analytics";
 import { apiTranscribeLink } from "./api-link";
 import { apiTranscribeFile } from "./api-upload";
-import { showBackgroundPrompt } from "./background-prompt";
+import { isBackgroundPromptOpen, showBackgroundPrompt } from "./background-prompt";
 import {
   renderSelectedFileCard,
   scheduleFileProcessingState,
@@ -170,6 +170,9 @@ async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
 
 /** Never rejects: every failure of a run ends on the status line. */
 export async function handleTranscriptionSubmit(options: SubmitOptions = {}): Promise<void> {
+  // The open prompt belongs to the submission that asked; a repeated submit neither answers it
+  // nor starts a run of its own.
+  if (isBackgroundPromptOpen()) return;
   const sendEmail = isTicked("#tsSendEmail");
   const sendAudio = isTicked("#tsSendAudio");
   const mode = currentMode;

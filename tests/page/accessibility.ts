@@ -1,0 +1,22 @@
+// The accessibility checker (axe-core) over the page as it stands, and the page's languages.
+import AxeBuilder from "@axe-core/playwright";
+import type { Page } from "@playwright/test";
+
+export const LANGUAGES = ["ru", "en", "kk"] as const;
+export type Language = (typeof LANGUAGES)[number];
+
+/** Switches the page's language with its own button. */
+export async function chooseLanguage(page: Page, lang: Language): Promise<void> {
+  await page.locator(`.ts__langbtn[data-lang="${lang}"]`).click();
+}
+
+/**
+ * The serious and critical findings, one line each: the rule, then the elements it names. The page
+ * has no frames, so axe runs inside it in one pass instead of finishing in an extra blank tab.
+ */
+export async function seriousViolations(page: Page): Promise<string[]> {
+  const results = await new AxeBuilder({ page }).setLegacyMode().analyze();
+  return results.violations
+    .filter((violation) => violation.impact === "serious" || violation.impact === "critical")
+    .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
+}
