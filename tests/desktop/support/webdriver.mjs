@@ -22,6 +22,8 @@ function kill(pid, signal) {
   }
 }
 
+export const KEYS = { tab: "\uE004", enter: "\uE007", escape: "\uE00C" };
+
 export async function startDriver(env) {
   const port = await freePort();
   // The log goes to a file: a host outliving its driver must not hold a pipe of ours open.
@@ -75,6 +77,15 @@ export async function newSession(driver, binary, args = []) {
     async click(selector) {
       const element = await call("POST", "/element", { using: "css selector", value: selector });
       await call("POST", `/element/${Object.values(element)[0]}/click`, {});
+    },
+    // Each character pressed and released in turn on the focused element, as typed on a keyboard;
+    // special keys are the WebDriver code points (KEYS).
+    async keys(text) {
+      const actions = [...text].flatMap((key) => [
+        { type: "keyDown", value: key },
+        { type: "keyUp", value: key },
+      ]);
+      await call("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
     },
     end: () => call("DELETE", "").catch(() => undefined),
   };

@@ -16,9 +16,9 @@ test("the three dictionaries hold the same 204 keys, each with a non-empty text"
   }
 });
 
-test("every data-i18n key of the markup is in the dictionaries", () => {
+test("every data-i18n and data-i18n-label key of the markup is in the dictionaries", () => {
   const markup = readFileSync(join(repoRoot, "page", "index.html"), "utf8");
-  const keys = [...markup.matchAll(/data-i18n="([^"]*)"/g)].map((match) => match[1]);
+  const keys = [...markup.matchAll(/data-i18n(?:-label)?="([^"]*)"/g)].map((match) => match[1]);
   expect(keys.length).toBeGreaterThan(40);
   const missing = keys.filter((key) => !Object.prototype.hasOwnProperty.call(I18N.ru, key));
   expect(missing).toEqual([]);

@@ -1,0 +1,31 @@
+// The stand-in service as a child process, for the host's page to talk to.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { createInterface } from "node:readline";
+import { join, resolve } from "node:path";
+
+const entry = join(resolve(import.meta.dirname, "../../.."), "devservice", "server.mjs");
+
+export async function startDevService() {
+  const child = spawn(process.execPath, [entry, "--port", "0", "--host", "127.0.0.1"], { stdio: ["ignore", "pipe", "inherit"] });
+  const exited = once(child, "exit");
+  const url = await new Promise((resolveUrl, reject) => {
+    child.once("exit", (code) => reject(new Error(`devservice exited with code ${code}`)));
+    createInterface({ input: child.stdout }).on("line", (line) => {
+      const event = JSON.parse(line);
+      if (event.event === "listening") resolveUrl(event.url);
+    });
+  });
+  return {
+    url,
+    async lastCode(email) {
+      const answer = await fetch(`${url}/__control/auth-code?email=${encodeURIComponent(email)}`);
+      if (!answer.ok) return null;
+      return (await answer.json()).code;
+    },
+    async stop() {
+      child.kill();
+      await exited;
+    },
+  };
+}
