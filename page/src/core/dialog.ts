@@ -83,6 +83,8 @@ function cancel(event: KeyboardEvent, modal: HTMLElement): void {
 }
 
 export function handleDialogKeys(event: KeyboardEvent): void {
+  // A dialog hidden some other way no longer holds the keys.
+  while (openDialogs.length > 0 && openDialogs[openDialogs.length - 1].modal.getAttribute("aria-hidden") !== "false") openDialogs.pop();
   const top = openDialogs[openDialogs.length - 1];
   if (!top || event.defaultPrevented || event.isComposing) return;
   if (event.key === "Tab") trapTab(event, top.modal);
