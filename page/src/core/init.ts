@@ -17,8 +17,9 @@ import { onAuthVerify, onLogout } from "./sign-in";
 import { updateStatusText } from "./status";
 import { setTab } from "./tabs";
 import { initReviewsSection, loadReviews } from "../peripheral/reviews";
-import { restoreMeetingDraftState } from "../recording/draft";
-import { onRecordPause, onRecordStart, onRecordStop, updateRecordHint } from "../recording/panel";
+import { attachLeaveGuard } from "../recording/leave-guard";
+import { onRecordPause, onRecordSave, onRecordStart, onRecordStop, updateRecordHint } from "../recording/panel";
+import { recoverMeetingRecording } from "../recording/recovery";
 import { attachAiPanelHandlers } from "../workflows/ai-panel";
 import { attachDropZone, handleFileChange } from "../workflows/file-selection";
 import { refreshHistory } from "../workflows/history";
@@ -45,6 +46,7 @@ export function attachHandlers(): void {
   $("#tsRecordStart")?.addEventListener("click", () => void onRecordStart());
   $("#tsRecordStop")?.addEventListener("click", onRecordStop);
   $("#tsRecordPause")?.addEventListener("click", onRecordPause);
+  $("#tsRecordSave")?.addEventListener("click", onRecordSave);
   attachDropZone();
   $("#tsCopyBtn")?.addEventListener("click", () => void onCopyTranscript());
   attachAiPanelHandlers();
@@ -64,6 +66,7 @@ export function attachHandlers(): void {
   });
   $("#authSend")?.addEventListener("click", () => void onAuthSend());
   $("#authVerify")?.addEventListener("click", () => void onAuthVerify());
+  attachLeaveGuard();
 }
 
 export async function init(): Promise<void> {
@@ -77,7 +80,7 @@ export async function init(): Promise<void> {
   await refreshHistory();
   setTab("work");
   setMode("record");
-  restoreMeetingDraftState();
+  await recoverMeetingRecording();
   await loadReviews();
   initReviewsSection();
 }

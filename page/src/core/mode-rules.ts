@@ -22,7 +22,7 @@ export function toInputMode(value: string | undefined): InputMode {
   return value === "record" || value === "link" ? value : "file";
 }
 
-/** A running or paused recorder pins the page to record mode. */
-export function isModeChangeRefused(current: InputMode, next: InputMode, recorderExists: boolean): boolean {
-  return current === "record" && next !== "record" && recorderExists;
+/** A recording that starts, runs, is paused or rotates pins the page to record mode. */
+export function isModeChangeRefused(current: InputMode, next: InputMode, recordingUnderWay: boolean): boolean {
+  return current === "record" && next !== "record" && recordingUnderWay;
 }

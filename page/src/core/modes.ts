@@ -1,6 +1,6 @@
 // The three input modes of the work form.
 import { syncMeetingUi } from "../recording/panel";
-import { meetingRecorder } from "../recording/state";
+import { meetingRecorder, meetingRotating, meetingStarting } from "../recording/state";
 import { syncAssistantHint } from "./assistant";
 import { $, $$, setShown } from "./dom";
 import { tr } from "./i18n";
@@ -11,7 +11,7 @@ import { clearSelectedFileCard, redrawSelectedFileCard } from "../workflows/file
 export let currentMode: InputMode = "record";
 
 export function setMode(mode: InputMode): void {
-  if (isModeChangeRefused(currentMode, mode, meetingRecorder !== null)) {
+  if (isModeChangeRefused(currentMode, mode, meetingStarting || meetingRecorder !== null || meetingRotating)) {
     showStatusMessage(tr("record_stop_first"), "error");
     return;
   }

@@ -1,13 +1,27 @@
-// Chunks go up one after another through a single promise chain, in the order they were queued.
+// Chunks go up one after another, in index order, from a queue that keeps each chunk until the
+// service has accepted it: an outage only makes the queue wait, a refusal stops it, and the chunks
+// it holds stay on this device either way.
 import { $ } from "../core/dom";
 import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
 import { latestMeetingDiagnosticText, pushMeetingDiagnostic } from "./diagnostics";
-import { persistMeetingDraftState } from "./draft";
-import { setMeetingUploadError } from "./session";
+import { forgetPersistedPiece, persistMeetingDraftState } from "./draft";
 import { apiRecordingUploadChunk } from "./session-api";
+import { isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
 import { MIN_MEETING_CHUNK_BYTES, chunkProgressText, meetingChunkFilename } from "./session-rules";
 import * as state from "./state";
+import { judgeUploadFailure, markConnectionRestored, type RetryVerdict } from "./upload-retry";
+
+export type DrainOutcome = "done" | Exclude<RetryVerdict, "retry">;
+
+interface Waiter {
+  index: number;
+  resolve: () => void;
+  reject: (err: unknown) => void;
+}
+
+let drainRunning: Promise<DrainOutcome> | null = null;
+let waiters: Waiter[] = [];
 
 export function currentMeetingFilename(chunkIndex: number, mimeType: string): string {
   return meetingChunkFilename(state.meetingRecordKind, chunkIndex, mimeType);
@@ -27,31 +41,102 @@ export function updateChunkStatus(): void {
     line.textContent = meetingUploadError;
     line.style.color = "var(--danger)";
   } else {
-    line.textContent = chunkProgressText({
+    const progress = chunkProgressText({
       uploaded: meetingUploadedChunks,
       pending: meetingPendingChunks,
       ready: state.meetingReadyForFinalize,
       progressLabel: tr("record_chunk_progress"),
       savedLabel: tr("record_chunk_saved"),
       diagPrefix: tr("record_diag_prefix"),
-      latestDiagnostic: latestMeetingDiagnosticText(),
+      latestDiagnostic: state.meetingConnectionLost ? "" : latestMeetingDiagnosticText(),
     });
-    line.style.color = "var(--muted)";
+    const lost = state.meetingConnectionLost;
+    line.textContent = lost ? `${progress} • ${tr(state.meetingUploadStalled ? "record_upload_stalled" : "record_connection_lost")}` : progress;
+    line.style.color = lost ? "var(--danger)" : "var(--muted)";
   }
   persistMeetingDraftState();
 }
 
-const lowerPending = (): void => state.setMeetingPendingChunks(Math.max(0, state.meetingPendingChunks - 1));
+function syncPendingCount(): void {
+  state.setMeetingPendingChunks(state.meetingUploadQueue.length);
+}
+
+function settleWaiters(accepted: (index: number) => boolean, err: unknown = null): void {
+  const left: Waiter[] = [];
+  for (const waiter of waiters) {
+    if (accepted(waiter.index)) waiter.resolve();
+    else if (err !== null) waiter.reject(err);
+    else left.push(waiter);
+  }
+  waiters = left;
+}
+
+/** Sends the queue's chunks in order until it is empty, refused, stalled or forgotten. */
+async function drain(epoch: number): Promise<DrainOutcome> {
+  let failures = 0;
+  for (;;) {
+    const chunk = state.meetingUploadQueue[0];
+    const sessionId = state.meetingSessionId;
+    if (!isMeetingSessionAlive(epoch) || !sessionId) return "forgotten";
+    if (!chunk) return "done";
+    if (!state.meetingConnectionLost) showStatusMessage(tr("record_uploading"), "info");
+    try {
+      await apiRecordingUploadChunk(sessionId, chunk.index, chunk.blob, chunk.filename, meetingSessionSignal());
+    } catch (err) {
+      failures += 1;
+      const verdict = await judgeUploadFailure(err, failures, epoch, { filename: chunk.filename, chunkIndex: chunk.index });
+      if (verdict === "retry") continue;
+      if (verdict !== "forgotten") settleWaiters(() => false, err);
+      return verdict;
+    }
+    if (!isMeetingSessionAlive(epoch)) return "forgotten";
+    failures = 0;
+    state.meetingUploadQueue.shift();
+    state.setMeetingUploadedChunks(state.meetingUploadedChunks + 1);
+    syncPendingCount();
+    pushMeetingDiagnostic("info", "chunk_upload_ok", `chunk=${chunk.index}`, { filename: chunk.filename });
+    forgetPersistedPiece(chunk.piece);
+    markConnectionRestored();
+    settleWaiters((index) => index === chunk.index);
+    updateChunkStatus();
+  }
+}
+
+/** The queue's sending as it runs, or a new one; it ends when the queue is empty or cannot go on. */
+export function drainMeetingQueue(): Promise<DrainOutcome> {
+  if (drainRunning) return drainRunning;
+  if (state.meetingUploadRefused) return Promise.resolve("refused");
+  const running = drain(state.meetingSessionEpoch).finally(() => {
+    if (drainRunning === running) drainRunning = null;
+  });
+  drainRunning = running;
+  return running;
+}
+
+/** A reset: the queue of the forgotten session is let go (its data stays in the vault if kept). */
+export function clearMeetingQueue(): void {
+  drainRunning = null;
+  waiters = [];
+  state.setMeetingUploadQueue([]);
+  syncPendingCount();
+}
+
+/** Puts a chunk back into the queue as recovered from this device, under its index. */
+export function requeueMeetingChunk(chunk: state.QueuedChunk): void {
+  state.meetingUploadQueue.push(chunk);
+  syncPendingCount();
+}
 
 /**
- * Queues one chunk; its promise rejects when that chunk finally fails. Once a step has failed,
- * every later step fails with the same error until a reset replaces the chain.
+ * Queues one closed piece of the recording; the promise settles when the service accepts it, or
+ * rejects when the queue stops before it (a refusal, retries ended). A piece under the size floor
+ * is dropped and takes no index.
  */
-export function enqueueMeetingChunkUpload(blob: Blob | null): Promise<void> {
-  const sessionId = state.meetingSessionId;
-  if (!sessionId) return Promise.resolve();
+export function enqueueMeetingChunkUpload(blob: Blob | null, piece = state.meetingPiece): Promise<void> {
+  if (!state.meetingSessionId) return Promise.resolve();
   if (!blob || blob.size < MIN_MEETING_CHUNK_BYTES) {
     pushMeetingDiagnostic("warn", "tiny_chunk_skipped", `size=${blob?.size ?? 0}`);
+    forgetPersistedPiece(piece);
     updateChunkStatus();
     return Promise.resolve();
   }
@@ -60,22 +145,11 @@ export function enqueueMeetingChunkUpload(blob: Blob | null): Promise<void> {
   const type = blob.type || state.meetingRecorderMimeType || "";
   const filename = currentMeetingFilename(index, type);
   pushMeetingDiagnostic("info", "chunk_upload_queued", `chunk=${index} size=${blob.size} type=${type || "unknown"}`, { filename });
-  state.setMeetingPendingChunks(state.meetingPendingChunks + 1);
+  state.meetingUploadQueue.push({ index, piece, blob, filename });
+  syncPendingCount();
   updateChunkStatus();
-
-  const step = state.meetingUploadChain.then(async () => {
-    showStatusMessage(tr("record_uploading"), "info");
-    await apiRecordingUploadChunk(sessionId, index, blob, filename);
-    pushMeetingDiagnostic("info", "chunk_upload_ok", `chunk=${index}`, { filename });
-    state.setMeetingUploadedChunks(state.meetingUploadedChunks + 1);
-    lowerPending();
-    updateChunkStatus();
-  });
-  const tail = step.catch((err: unknown) => {
-    lowerPending();
-    setMeetingUploadError(tr("record_chunk_error"), err, { filename, chunkIndex: index });
-    throw err;
-  });
-  state.setMeetingUploadChain(tail);
-  return tail;
+  const accepted = new Promise<void>((resolve, reject) => waiters.push({ index, resolve, reject }));
+  if (state.meetingUploadRefused) settleWaiters(() => false, new Error(state.meetingUploadError));
+  else void drainMeetingQueue();
+  return accepted;
 }

@@ -1,7 +1,7 @@
 // The recorder panel: its hint, its three buttons, and the refresh that derives every control
 // and the status text from the recorder and the session.
 import { setAssistantRuntimeIssue } from "../core/assistant";
-import { $ } from "../core/dom";
+import { $, setShown } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import { showNoticePrompt } from "../core/notice";
@@ -11,6 +11,7 @@ import { updateChunkStatus } from "./chunk-queue";
 import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
 import { flushMeetingRecorder } from "./recorder";
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
+import { saveMeetingRecordingToDisk } from "./save-to-disk";
 import * as state from "./state";
 import { startMeetingRecording } from "./start";
 import { stopMeetingRecording } from "./stop";
@@ -28,6 +29,9 @@ function statusText(recording: boolean, paused: boolean): string {
     recording,
     paused,
     stopping: state.meetingStopping,
+    closing: state.meetingClosing,
+    connectionLost: state.meetingConnectionLost,
+    stalled: state.meetingUploadStalled,
     finalizing: state.meetingFinalizing,
     uploadError: state.meetingUploadError,
     sessionOpen: state.meetingSessionId !== null,
@@ -45,11 +49,29 @@ function setDisabled(selector: string, disabled: boolean): void {
   if (button) button.disabled = disabled;
 }
 
+/** From the Start click until the session is finished, abandoned or reset, no second start. */
+function startRefused(): boolean {
+  return (
+    state.meetingStarting ||
+    state.meetingRecorder !== null ||
+    state.meetingRotating ||
+    state.meetingStopping ||
+    state.meetingClosing ||
+    state.meetingFinalizing
+  );
+}
+
+/** The submit can finish the session: it is ready, or nothing is under way and retries may go on. */
+function sessionFinishable(): boolean {
+  if (state.meetingReadyForFinalize) return true;
+  return state.meetingSessionId !== null && !state.meetingClosing && !state.meetingStopping && !state.meetingUploadRefused;
+}
+
 export function syncMeetingUi(): void {
   const recorder = state.meetingRecorder;
   const recording = recorder !== null || state.meetingRotating;
   const paused = recorder?.state === "paused";
-  const busy = state.meetingStarting || recording;
+  const busy = startRefused();
 
   const dot = $("#tsRecordDot");
   if (dot) dot.hidden = !recording;
@@ -64,8 +86,9 @@ export function syncMeetingUi(): void {
   const pause = $("#tsRecordPause");
   if (pause) pause.textContent = tr(paused ? "btn_record_resume" : "btn_record_pause");
   setDisabled("#tsRecordStop", !recording || state.meetingStopping);
+  setShown($("#tsRecordSave"), !recording && !state.meetingStarting && state.meetingUploadQueue.length > 0);
 
-  const recordBlocks = currentMode === "record" && (!state.meetingReadyForFinalize || state.meetingUploadError !== "" || recording);
+  const recordBlocks = currentMode === "record" && (!sessionFinishable() || state.meetingUploadError !== "" || recording);
   setDisabled("#tsStartBtn", state.meetingFinalizing || state.meetingStopping || recordBlocks);
 
   const status = $("#tsRecordStatus");
@@ -80,7 +103,7 @@ export async function precheckRecordingBeforeStart(): Promise<boolean> {
 }
 
 export async function onRecordStart(): Promise<void> {
-  if (state.meetingStarting || state.meetingRecorder || state.meetingRotating) return;
+  if (startRefused()) return;
   state.setMeetingStarting(true);
   syncMeetingUi();
   try {
@@ -112,4 +135,8 @@ export function onRecordPause(): void {
 
 export function onRecordStop(): void {
   void stopMeetingRecording();
+}
+
+export function onRecordSave(): void {
+  saveMeetingRecordingToDisk();
 }

@@ -13,15 +13,18 @@ import { syncMeetingUi } from "./panel";
 import { resetMeetingRecording } from "./reset";
 import { apiRecordingFinalize } from "./session-api";
 import * as state from "./state";
+import { isMeetingSessionAlive } from "./session-life";
+import { closeMeetingSession } from "./stop";
+import { retryForAWhile } from "./upload-retry";
 
 export async function submitMeetingRecording(sendEmail: boolean, sendAudio: boolean): Promise<void> {
   if (!(await ensureDeliveryAuth(sendEmail, sendAudio))) return;
-  if (state.meetingRecorder) {
+  if (state.meetingRecorder || state.meetingRotating) {
     showStatusMessage(tr("record_stop_first"), "error");
     return;
   }
   const sessionId = state.meetingSessionId;
-  if (!sessionId || !state.meetingReadyForFinalize) {
+  if (!sessionId || (!state.meetingReadyForFinalize && (state.meetingStopping || state.meetingClosing))) {
     showStatusMessage(tr("record_need_blob"), "error");
     return;
   }
@@ -29,6 +32,14 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
     showStatusMessage(state.meetingUploadError, "error");
     return;
   }
+  // A session not yet closed (recovered, or left by an outage) is finished first: what the queue
+  // holds goes up, then the stop; the user's submit is the "try again".
+  if (!state.meetingReadyForFinalize) {
+    retryForAWhile();
+    if (!(await closeMeetingSession())) return;
+  }
+  const epoch = state.meetingSessionEpoch;
+  if (state.meetingSessionId !== sessionId) return;
   state.setMeetingFinalizing(true);
   syncMeetingUi();
   startProgress();
@@ -40,9 +51,11 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
     try {
       answer = await apiRecordingFinalize(sessionId, sendEmail, sendAudio);
     } catch (err) {
-      reportFinalizeFailure(err);
+      if (isMeetingSessionAlive(epoch)) reportFinalizeFailure(err);
       return;
     }
+    // A sign-out meanwhile has forgotten the session: its answer writes nothing.
+    if (!isMeetingSessionAlive(epoch)) return;
     pushMeetingDiagnostic("info", "recording_finalize_ok", `transcript=${answer?.transcript_id ?? "none"}`);
     try {
       await showFinishedRun({ mode: "recording", sendEmail, sendAudio }, answer);

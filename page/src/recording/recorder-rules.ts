@@ -67,6 +67,11 @@ export interface PanelFacts {
   recording: boolean;
   paused: boolean;
   stopping: boolean;
+  /** The queue and the stop are being sent after the recording ended. */
+  closing: boolean;
+  connectionLost: boolean;
+  /** Retries ended without an answer; the user may try again. */
+  stalled: boolean;
   finalizing: boolean;
   uploadError: string;
   sessionOpen: boolean;
@@ -83,10 +88,14 @@ export function recordStatusRow(facts: PanelFacts): StatusRow {
   if (!facts.supported) return { kind: "key", key: "err_record_unsupported" };
   if (facts.starting) return { kind: "requesting" };
   if (facts.recording) return { kind: "key", key: facts.paused ? "record_paused" : "record_recording", withElapsed: true };
+  if (facts.connectionLost && (facts.stopping || facts.closing)) return { kind: "key", key: "record_connection_lost" };
   if (facts.stopping) return { kind: "key", key: "record_finalizing_chunk" };
   if (facts.finalizing) return { kind: "key", key: "record_processing" };
   if (facts.uploadError) return { kind: "error", text: facts.uploadError };
-  if (facts.sessionOpen && !facts.ready) return { kind: "key", key: "record_uploading" };
+  if (facts.stalled) return { kind: "key", key: "record_upload_stalled" };
+  if (facts.closing) return { kind: "key", key: "record_uploading" };
+  // Nothing runs for this session: only the user's submit (or a new start) moves it on.
+  if (facts.sessionOpen && !facts.ready) return { kind: "key", key: "record_unfinished" };
   if (facts.ready) return { kind: "key", key: "record_ready" };
   return { kind: "key", key: "record_idle" };
 }

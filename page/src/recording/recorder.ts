@@ -1,31 +1,25 @@
-// Recorder instances: each one records from its start to its stop into one complete file; the
-// rotation timer swaps instances so that every chunk plays by itself.
+// Recorder instances: each one records from its start to its stop into one complete file,
+// handing its data over in slices that are kept on this device at once; the rotation timer swaps
+// instances so that every chunk plays by itself. Only the MediaRecorder interface is used, so any
+// recorder object that offers it can stand in.
 import { showStatusMessage } from "../core/status";
 import { tr } from "../core/i18n";
 import { shouldUseSingleUploadRecording } from "./browser";
-import { updateChunkStatus, enqueueMeetingChunkUpload } from "./chunk-queue";
 import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
-import { setMeetingUploadError } from "./session";
+import { MEETING_SLICE_MS, cutMeetingPiece, cutMeetingPieceAfterNextSlice, keepMeetingSlice } from "./pieces";
 import * as state from "./state";
-import { runFinalStopFlow, stopMeetingRecording } from "./stop";
+import { endRecordingAfterRecorderFailure, runFinalStopFlow } from "./stop";
 
 const PANEL_TICK_MS = 1000;
 
-/**
- * Set while the answer to our own flush is due. Chromium answers a flush with an empty piece
- * when the encoder has produced nothing yet (a video instance in its first seconds); that piece
- * is no sign of a broken capture, and a recording that really stays empty still fails at the stop.
- */
-let flushAnswerDue = false;
-
-/** Delivers the data recorded so far (before a pause or the stop); errors are ignored. */
+/** Delivers the data recorded so far (before a pause), which then ends the piece; errors are ignored. */
 export function flushMeetingRecorder(recorder: MediaRecorder): void {
   try {
     recorder.requestData();
-    flushAnswerDue = true;
+    cutMeetingPieceAfterNextSlice();
   } catch {
-    // The stop or the next piece still delivers everything recorded.
+    // The next slice or the stop still delivers everything recorded.
   }
 }
 
@@ -57,61 +51,74 @@ export function startMeetingRecorderInstance(): void {
     throw err;
   }
   attachMeetingRecorderHandlers(recorder);
+  // Slices are kept on this device as they come; chunks are still cut only at rotations, pauses
+  // and the stop, each joining its slices into the file the instance wrote.
+  recorder.start(MEETING_SLICE_MS);
   state.setMeetingRecorder(recorder);
   pushMeetingDiagnostic("info", "media_recorder_start", `mime=${mimeType || recorder.mimeType || "default"}`);
-  // No timeslice: chunks come only from rotation, so each one is a file of its own.
-  recorder.start();
   state.setMeetingPaused(false);
-  showStatusMessage("");
+  if (!state.meetingConnectionLost) showStatusMessage("");
   syncMeetingUi();
 }
 
 function onData(event: BlobEvent): void {
-  const answersFlush = flushAnswerDue;
-  flushAnswerDue = false;
   const data = event.data;
   const size = data?.size ?? 0;
-  const type = data?.type || "unknown";
-  if (size > 0) {
+  if (size === 0) {
+    // A slice may be empty (an encoder still without output); only an instance that delivers
+    // nothing at all is a broken capture, and the stop reports that.
+    state.setMeetingEmptyChunkCount(state.meetingEmptyChunkCount + 1);
+    pushMeetingDiagnostic("warn", "empty_chunk", `size=${size} type=${data?.type || "unknown"} count=${state.meetingEmptyChunkCount}`);
+  } else {
     state.setMeetingEmptyChunkCount(0);
-    state.meetingChunks.push(data);
-    pushMeetingDiagnostic("info", "recorder_dataavailable", `size=${size} type=${type}`);
-    if (shouldUseSingleUploadRecording()) {
-      updateChunkStatus();
-      return;
-    }
-    enqueueMeetingChunkUpload(data).catch((err: unknown) => {
-      console.error(err);
-      if (state.meetingRecorder) void stopMeetingRecording();
-      syncMeetingUi();
-    });
-    syncMeetingUi();
-    return;
   }
-  state.setMeetingEmptyChunkCount(state.meetingEmptyChunkCount + 1);
-  pushMeetingDiagnostic("warn", "empty_chunk", `size=${size} type=${type} count=${state.meetingEmptyChunkCount}`);
-  if (!shouldUseSingleUploadRecording() && !answersFlush) {
-    state.replaceMeetingUploadError(makeDiagnosticMessage(tr("err_record_chunk_empty"), `size=${size} type=${type}`));
+  keepMeetingSlice(data ?? new Blob([]));
+}
+
+/** Starts the next instance over the same stream; a recorder that cannot be made ends the recording. */
+function continueWithNewInstance(): void {
+  try {
+    startMeetingRecorderInstance();
+  } catch (err) {
+    endRecordingAfterRecorderFailure(err);
   }
-  updateChunkStatus();
 }
 
 function onStop(event: Event): void {
+  const recorder = event.target as MediaRecorder;
   if (state.meetingStopping) {
-    runFinalStopFlow(event.target as MediaRecorder);
+    cutMeetingPiece(true);
+    runFinalStopFlow(recorder);
     return;
   }
-  if (!state.meetingRotating) return;
-  state.setMeetingRotating(false);
-  pushMeetingDiagnostic("info", "recorder_rotate", "rotating recorder instance");
-  startMeetingRecorderInstance();
+  if (state.meetingRotating) {
+    cutMeetingPiece(true);
+    state.setMeetingRotating(false);
+    pushMeetingDiagnostic("info", "recorder_rotate", "rotating recorder instance");
+    continueWithNewInstance();
+    return;
+  }
+  if (recorder === state.meetingRecorder) onInstanceEndedByItself();
+}
+
+/** The browser ended the instance (after an error, say): its data is kept, and a new one goes on. */
+function onInstanceEndedByItself(): void {
+  cutMeetingPiece(true);
+  state.setMeetingRecorder(null);
+  const live = state.meetingStream?.getTracks().some((track) => track.readyState === "live") ?? false;
+  pushMeetingDiagnostic("warn", "recorder_ended", live ? "recorder ended by itself; starting a new instance" : "recorder ended with its stream");
+  if (live) continueWithNewInstance();
+  else endRecordingAfterRecorderFailure(new Error("stream_ended"));
 }
 
 export function attachMeetingRecorderHandlers(recorder: MediaRecorder): void {
   recorder.addEventListener("dataavailable", onData);
   recorder.addEventListener("error", (event) => {
+    // The data so far is kept and the instance is replaced when it ends: the recording is not lost.
     const error = (event as Event & { error?: unknown }).error ?? event;
-    setMeetingUploadError(tr("record_chunk_error"), error, { stage: "media_recorder" });
+    const detail = describeMeetingError(error);
+    pushMeetingDiagnostic("error", "media_recorder_error", detail, { stage: "media_recorder" });
+    showStatusMessage(makeDiagnosticMessage(tr("record_chunk_error"), detail), "error");
     syncMeetingUi();
   });
   recorder.addEventListener("pause", () => {
@@ -132,8 +139,14 @@ export function attachMeetingRecorderHandlers(recorder: MediaRecorder): void {
 export function rotateMeetingRecorder(): void {
   const recorder = state.meetingRecorder;
   if (!recorder || state.meetingStopping || state.meetingRotating || state.meetingPaused) return;
+  if (recorder.state === "inactive") {
+    // Its stop event has passed unseen: no stop event will end this rotation.
+    onInstanceEndedByItself();
+    syncMeetingUi();
+    return;
+  }
   state.setMeetingRotating(true);
   state.setMeetingRecorder(null);
-  if (recorder.state !== "inactive") recorder.stop();
+  recorder.stop();
   syncMeetingUi();
 }

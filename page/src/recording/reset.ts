@@ -1,29 +1,43 @@
-// Returns the recorder and the session to rest; the recorder, its stream and the log stay.
+// Returns the recorder and the session to rest; the recorder, its stream and the log stay. The
+// session's steps still under way are ended, and a recording this device alone holds stays there.
 import { $ } from "../core/dom";
-import { persistMeetingDraftState } from "./draft";
+import { clearMeetingQueue } from "./chunk-queue";
+import { releaseMeetingDraft } from "./draft";
+import { resetMeetingPieces } from "./pieces";
 import { pauseMeetingRotationTimers } from "./recorder";
 import { setRecordingSessionAccess } from "./session";
+import { forgetMeetingSessionSteps } from "./session-life";
 import * as state from "./state";
+import { retryWithoutLimit } from "./upload-retry";
 
 export function resetMeetingRecording(): void {
+  releaseMeetingDraft();
+  forgetMeetingSessionSteps();
+  clearMeetingQueue();
+  resetMeetingPieces();
+  retryWithoutLimit();
   setRecordingSessionAccess(null, "");
   state.setMeetingReadyForFinalize(false);
   state.setMeetingChunkIndex(0);
-  state.setMeetingUploadChain(Promise.resolve());
   state.replaceMeetingUploadError("");
   state.setMeetingStopPromise(null);
   state.setMeetingStarting(false);
   state.setMeetingStopping(false);
   state.setMeetingFinalizing(false);
+  state.setMeetingClosing(false);
   state.setMeetingPaused(false);
   state.setMeetingRotating(false);
+  state.setMeetingConnectionLost(false);
+  state.setMeetingUploadStalled(false);
+  state.setMeetingUploadRefused(false);
+  state.setMeetingBearerRefused(false);
+  state.setMeetingSavedToDisk(false);
   state.setMeetingUploadedChunks(0);
   state.setMeetingPendingChunks(0);
   state.setMeetingRecorderMimeType("");
   state.setMeetingRecordKind("audio");
   state.setMeetingEmptyChunkCount(0);
   state.setMeetingChunkTimesliceMs(0);
-  state.setMeetingChunks([]);
   state.setMeetingStartedAt(null);
   const context = state.meetingAudioContext;
   state.setMeetingAudioContext(null);
@@ -38,5 +52,4 @@ export function resetMeetingRecording(): void {
   }
   const name = $("#tsRecordName");
   if (name) name.textContent = "";
-  persistMeetingDraftState();
 }

@@ -1,8 +1,16 @@
 // The four endpoints of a recording session, each through one request helper with retries.
 import { AUTH_BASE_URL, getStoredToken, storedAuthHeader, throwApiError } from "../core/api";
 import { pushMeetingDiagnostic } from "./diagnostics";
-import { RECORDING_RETRY_STEP_MS, isRetriableRecordingError, isRetriableRecordingStatus, recordingAttempts } from "./session-rules";
-import { meetingSessionAccessToken, type RecordKind } from "./state";
+import {
+  RECORDING_RETRY_STEP_MS,
+  isRetriableRecordingError,
+  isRetriableRecordingStatus,
+  recordingAttempts,
+  recordingErrorStatus,
+  sessionPath,
+} from "./session-rules";
+import * as state from "./state";
+import type { RecordKind } from "./state";
 import type { TranscriptionAnswer } from "../workflows/api-upload";
 
 export interface RecordingRequestMeta {
@@ -29,7 +37,10 @@ export async function fetchRecordingWithRetry(url: string, options: RequestInit,
         await waitMs(RECORDING_RETRY_STEP_MS * attempt);
         continue;
       }
-      await throwApiError(response, { title, route });
+      // The status travels with the error: the queue tells a refusal from an outage by it.
+      await throwApiError(response, { title, route }).catch((err: Error) => {
+        throw Object.assign(err, { status: response.status });
+      });
     } catch (err) {
       if (last || !isRetriableRecordingError(err)) throw err;
       const message = (err as { message?: unknown }).message;
@@ -39,14 +50,34 @@ export async function fetchRecordingWithRetry(url: string, options: RequestInit,
   }
 }
 
-/** Bearer when signed in, else the session's access token; never both. */
+/** Bearer when signed in, unless the service refused it for this session; else the access token. Never both. */
 export function recordingSessionHeaders(): Record<string, string> {
-  if (getStoredToken()) return storedAuthHeader();
-  return meetingSessionAccessToken ? { "X-Recording-Access-Token": meetingSessionAccessToken } : {};
+  if (getStoredToken() && !state.meetingBearerRefused) return storedAuthHeader();
+  const token = state.meetingSessionAccessToken;
+  return token ? { "X-Recording-Access-Token": token } : {};
 }
 
 const recordingUrl = (path: string): string => AUTH_BASE_URL + path;
-const sessionPath = (sessionId: string, action: string): string => `/api/recordings/${sessionId}/${action}`;
+
+/**
+ * A session request; when the service refuses a stored sign-in token (say, one that expired), the
+ * session's own access token is tried, and used from then on.
+ */
+async function sessionRequest(
+  route: string,
+  init: (headers: Record<string, string>) => RequestInit,
+  meta: RecordingRequestMeta,
+): Promise<Response> {
+  const usedBearer = Boolean(getStoredToken()) && !state.meetingBearerRefused;
+  try {
+    return await fetchRecordingWithRetry(recordingUrl(route), init(recordingSessionHeaders()), meta);
+  } catch (err) {
+    if (!usedBearer || recordingErrorStatus(err) !== 401 || !state.meetingSessionAccessToken) throw err;
+    state.setMeetingBearerRefused(true);
+    pushMeetingDiagnostic("warn", "bearer_refused", `${route} status=401; the session's access token is used instead`);
+    return fetchRecordingWithRetry(recordingUrl(route), init(recordingSessionHeaders()), meta);
+  }
+}
 
 export interface RecordingStartAnswer {
   session_id?: string | null;
@@ -63,36 +94,30 @@ export async function apiRecordingStart(mode: RecordKind): Promise<RecordingStar
   return response.json();
 }
 
-export async function apiRecordingUploadChunk(sessionId: string, chunkIndex: number, blob: Blob, filename: string): Promise<void> {
+/** `signal` ends the request when the session is forgotten (a reset, a sign-out). */
+export async function apiRecordingUploadChunk(sessionId: string, chunkIndex: number, blob: Blob, filename: string, signal?: AbortSignal): Promise<void> {
   const route = sessionPath(sessionId, "chunk");
   const form = new FormData();
   form.append("file", new File([blob], filename, { type: blob.type || "application/octet-stream" }));
   form.append("chunk_index", String(chunkIndex));
-  await fetchRecordingWithRetry(
-    recordingUrl(route),
-    { method: "POST", headers: recordingSessionHeaders(), body: form },
-    { retries: 3, title: "Recording chunk upload failed", route },
-  );
+  await sessionRequest(route, (headers) => ({ method: "POST", headers, body: form, signal }), {
+    retries: 3,
+    title: "Recording chunk upload failed",
+    route,
+  });
 }
 
-export async function apiRecordingStop(sessionId: string): Promise<void> {
+export async function apiRecordingStop(sessionId: string, signal?: AbortSignal): Promise<void> {
   const route = sessionPath(sessionId, "stop");
-  await fetchRecordingWithRetry(
-    recordingUrl(route),
-    { method: "POST", headers: recordingSessionHeaders() },
-    { retries: 3, title: "Recording stop failed", route },
-  );
+  await sessionRequest(route, (headers) => ({ method: "POST", headers, signal }), { retries: 3, title: "Recording stop failed", route });
 }
 
 export async function apiRecordingFinalize(sessionId: string, sendEmail: boolean, sendAudio: boolean): Promise<TranscriptionAnswer> {
   const route = sessionPath(sessionId, "finalize");
-  const response = await fetchRecordingWithRetry(
-    recordingUrl(route),
-    {
-      method: "POST",
-      headers: { ...recordingSessionHeaders(), "Content-Type": "application/json" },
-      body: JSON.stringify({ send_email: sendEmail, send_audio: sendAudio }),
-    },
+  const body = JSON.stringify({ send_email: sendEmail, send_audio: sendAudio });
+  const response = await sessionRequest(
+    route,
+    (headers) => ({ method: "POST", headers: { ...headers, "Content-Type": "application/json" }, body }),
     { retries: 3, title: "Recording finalize failed", route },
   );
   return response.json();

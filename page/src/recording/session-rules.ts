@@ -19,6 +19,43 @@ export function isRetriableRecordingError(err: unknown): boolean {
   return message === "Load failed" || RETRIABLE_NETWORK_FRAGMENTS.some((fragment) => message.includes(fragment));
 }
 
+/** Statuses no later attempt can change: the request itself, its rights or its session are refused. */
+export function isPermanentRecordingStatus(status: number): boolean {
+  return status >= 400 && status < 500 && !isRetriableRecordingStatus(status);
+}
+
+/** The HTTP status a failed session request carries, or null for a network failure. */
+export function recordingErrorStatus(err: unknown): number | null {
+  const status = (err as { status?: unknown } | null)?.status;
+  return typeof status === "number" ? status : null;
+}
+
+export const MEETING_RETRY_FIRST_WAIT_MS = 1000;
+export const MEETING_RETRY_MAX_WAIT_MS = 30_000;
+/** How long the queue keeps trying by itself once the recording has stopped. */
+export const MEETING_RETRY_AFTER_STOP_MS = 10 * 60_000;
+
+/** The wait after the n-th failed round in a row: doubling from 1 s, never above 30 s. */
+export function meetingRetryWait(failures: number): number {
+  const doubled = MEETING_RETRY_FIRST_WAIT_MS * 2 ** Math.max(0, Math.min(failures - 1, 16));
+  return Math.min(MEETING_RETRY_MAX_WAIT_MS, doubled);
+}
+
+/**
+ * A session id that can stand as one path segment once encoded; null otherwise. "." and ".." would
+ * be taken as path steps even encoded, and an id from storage may hold anything.
+ */
+export function safeSessionId(value: unknown): string | null {
+  if (typeof value !== "string") return null;
+  const id = value.trim();
+  if (!id || id.length > 256 || id === "." || id === ".." || /[\u0000-\u001f\u007f]/.test(id)) return null;
+  return id;
+}
+
+export function sessionPath(sessionId: string, action: string): string {
+  return `/api/recordings/${encodeURIComponent(sessionId)}/${action}`;
+}
+
 /** The attempt count of `meta.retries`: at least 1, and 1 when it is not a number. */
 export function recordingAttempts(retries: unknown): number {
   return typeof retries === "number" && Number.isFinite(retries) ? Math.max(1, Math.floor(retries)) : 1;

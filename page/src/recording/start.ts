@@ -21,6 +21,7 @@ import { resetMeetingRecording } from "./reset";
 import { setRecordingSessionAccess } from "./session";
 import { acquireAudioStream, acquireVideoStream } from "./sources";
 import { apiRecordingStart } from "./session-api";
+import { safeSessionId } from "./session-rules";
 import * as state from "./state";
 import { stopMeetingRecording } from "./stop";
 
@@ -56,7 +57,8 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
   syncMeetingUi();
 
   const session = await apiRecordingStart(kind);
-  setRecordingSessionAccess(session?.session_id ?? null, session?.access_token ?? "");
+  // An id that cannot stand as one path segment counts as none.
+  setRecordingSessionAccess(safeSessionId(session?.session_id), session?.access_token ?? "");
   pushMeetingDiagnostic("info", "recording_session_started", `session=${state.meetingSessionId ?? "none"}`, { recordKind: kind });
   if (!state.meetingSessionId) throw new Error("record_session_failed");
 
@@ -67,7 +69,6 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
   if (!stream) return;
 
   const mimeType = chooseMimeType(kind);
-  state.setMeetingChunks([]);
   state.setMeetingStream(stream);
   state.setMeetingRecorderMimeType(mimeType);
   pushMeetingDiagnostic("info", "recording_stream_ready", `mime=${mimeType || "browser-default"}`, {

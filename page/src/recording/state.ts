@@ -4,6 +4,14 @@
 export type RecordKind = "audio" | "video";
 export type TimerHandle = ReturnType<typeof setInterval>;
 
+export interface QueuedChunk {
+  index: number;
+  /** The piece of this session whose slices the blob joins. */
+  piece: number;
+  blob: Blob;
+  filename: string;
+}
+
 export interface MeetingDiagnosticEntry {
   at: string;
   level: "info" | "warn" | "error";
@@ -19,7 +27,10 @@ export let meetingRecorder: MediaRecorder | null = null;
 export let meetingStream: MediaStream | null = null;
 export let meetingSourceStreams: MediaStream[] = [];
 export let meetingAudioContext: AudioContext | null = null;
-export let meetingChunks: Blob[] = [];
+/** The slices of the open piece: what the recorder delivered since the last cut. */
+export let meetingPieceSlices: Blob[] = [];
+/** Number of the open piece within this session (every cut opens the next one). */
+export let meetingPiece = 0;
 export let meetingRecorderMimeType = "";
 export let meetingRecordKind: RecordKind = "audio";
 export let meetingStartedAt: number | null = null;
@@ -38,11 +49,26 @@ export let meetingSessionId: string | null = null;
 export let meetingSessionAccessToken = "";
 export let meetingReadyForFinalize = false;
 export let meetingChunkIndex = 0;
-export let meetingUploadChain: Promise<void> = Promise.resolve();
 export let meetingUploadError = "";
 export let meetingUploadedChunks = 0;
 export let meetingPendingChunks = 0;
 export let meetingFinalizing = false;
+/** Grows at every reset: a step that began under an older value belongs to a forgotten session. */
+export let meetingSessionEpoch = 0;
+/** The service cannot be reached; the queue keeps the chunks and tries again. */
+export let meetingConnectionLost = false;
+/** Retries have ended without an answer; the user may try again (submit) or save to disk. */
+export let meetingUploadStalled = false;
+/** The stop and the chunks still due are being sent (after Stop, or for a recovered session). */
+export let meetingClosing = false;
+/** The service refused the stored sign-in token for this session; its access token is used instead. */
+export let meetingBearerRefused = false;
+/** The service refused a chunk or the stop for good: nothing more is sent, the rest stays on this device. */
+export let meetingUploadRefused = false;
+/** The user has saved what this device holds of the recording to disk. */
+export let meetingSavedToDisk = false;
+/** Closed pieces waiting for the service, in index order; each leaves only once accepted. */
+export let meetingUploadQueue: QueuedChunk[] = [];
 export let meetingDiagnostics: MeetingDiagnosticEntry[] = [];
 
 // Setters: ES modules export bindings read-only, so every change goes through here.
@@ -50,7 +76,8 @@ export const setMeetingRecorder = (value: MediaRecorder | null): void => void (m
 export const setMeetingStream = (value: MediaStream | null): void => void (meetingStream = value);
 export const setMeetingSourceStreams = (value: MediaStream[]): void => void (meetingSourceStreams = value);
 export const setMeetingAudioContext = (value: AudioContext | null): void => void (meetingAudioContext = value);
-export const setMeetingChunks = (value: Blob[]): void => void (meetingChunks = value);
+export const setMeetingPieceSlices = (value: Blob[]): void => void (meetingPieceSlices = value);
+export const setMeetingPiece = (value: number): void => void (meetingPiece = value);
 export const setMeetingRecorderMimeType = (value: string): void => void (meetingRecorderMimeType = value);
 export const setMeetingRecordKind = (value: RecordKind): void => void (meetingRecordKind = value);
 export const setMeetingStartedAt = (value: number | null): void => void (meetingStartedAt = value);
@@ -67,9 +94,16 @@ export const setMeetingSessionId = (value: string | null): void => void (meeting
 export const setMeetingSessionAccessToken = (value: string): void => void (meetingSessionAccessToken = value);
 export const setMeetingReadyForFinalize = (value: boolean): void => void (meetingReadyForFinalize = value);
 export const setMeetingChunkIndex = (value: number): void => void (meetingChunkIndex = value);
-export const setMeetingUploadChain = (value: Promise<void>): void => void (meetingUploadChain = value);
 export const replaceMeetingUploadError = (value: string): void => void (meetingUploadError = value);
 export const setMeetingUploadedChunks = (value: number): void => void (meetingUploadedChunks = value);
 export const setMeetingPendingChunks = (value: number): void => void (meetingPendingChunks = value);
 export const setMeetingFinalizing = (value: boolean): void => void (meetingFinalizing = value);
+export const nextMeetingSessionEpoch = (): number => (meetingSessionEpoch += 1);
+export const setMeetingConnectionLost = (value: boolean): void => void (meetingConnectionLost = value);
+export const setMeetingUploadStalled = (value: boolean): void => void (meetingUploadStalled = value);
+export const setMeetingClosing = (value: boolean): void => void (meetingClosing = value);
+export const setMeetingBearerRefused = (value: boolean): void => void (meetingBearerRefused = value);
+export const setMeetingUploadRefused = (value: boolean): void => void (meetingUploadRefused = value);
+export const setMeetingSavedToDisk = (value: boolean): void => void (meetingSavedToDisk = value);
+export const setMeetingUploadQueue = (value: QueuedChunk[]): void => void (meetingUploadQueue = value);
 export const setMeetingDiagnostics = (value: MeetingDiagnosticEntry[]): void => void (meetingDiagnostics = value);

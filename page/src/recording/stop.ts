@@ -1,21 +1,22 @@
-// The stop: flush the data so far, stop the instance, then close the session on the service.
-import { showStatusMessage } from "../core/status";
+// The stop: end the instance, send what the queue still holds, then close the session on the
+// service. Closing is also what finishes a recording recovered from this device.
 import { $ } from "../core/dom";
 import { tr } from "../core/i18n";
-import { isSafariBrowser, shouldUseSingleUploadRecording } from "./browser";
-import { currentMeetingFilename, updateChunkStatus } from "./chunk-queue";
-import { pushMeetingDiagnostic } from "./diagnostics";
+import { showStatusMessage } from "../core/status";
+import { isSafariBrowser } from "./browser";
+import { drainMeetingQueue } from "./chunk-queue";
+import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
-import { flushMeetingRecorder, pauseMeetingRotationTimers } from "./recorder";
+import { cutMeetingPiece } from "./pieces";
+import { pauseMeetingRotationTimers } from "./recorder";
 import { finishedRecordingName } from "./recorder-rules";
 import { markMeetingFinalizeReady, setMeetingUploadError } from "./session";
-import { apiRecordingStop, apiRecordingUploadChunk, waitMs } from "./session-api";
+import { apiRecordingStop } from "./session-api";
+import { isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
 import * as state from "./state";
+import { judgeUploadFailure, markConnectionRestored, retryForAWhile } from "./upload-retry";
 
-/** Lets the remainder of the last instance arrive and join the upload chain first. */
-const FINAL_STOP_WAIT_MS = 400;
-
-/** False when the stop came during a rotation: then no stop call waits to clear the flag. */
+/** False when no stop call waits to clear the flag: a stop during a rotation, or a failed recorder. */
 let stopAwaited = false;
 
 const stopTracks = (stream: MediaStream | null): void => stream?.getTracks().forEach((track) => track.stop());
@@ -24,47 +25,64 @@ function assumedType(): string {
   return isSafariBrowser() ? "audio/mp4" : "audio/webm";
 }
 
-async function uploadWholeRecording(sessionId: string, type: string): Promise<void> {
-  const chunks = state.meetingChunks;
-  if (chunks.length === 0) throw new Error("empty_chunk");
-  const blob = chunks.length === 1 ? chunks[0] : new Blob(chunks, { type: type || "application/octet-stream" });
-  const filename = currentMeetingFilename(0, blob.type || type);
-  pushMeetingDiagnostic("info", "single_upload_queued", `size=${blob.size} type=${blob.type || type || "unknown"}`, { filename });
-  showStatusMessage(tr("record_uploading"), "info");
-  await apiRecordingUploadChunk(sessionId, 0, blob, filename);
-  state.setMeetingUploadedChunks(1);
-  state.setMeetingPendingChunks(0);
-  updateChunkStatus();
-}
-
-async function closeSession(type: string): Promise<void> {
-  await waitMs(FINAL_STOP_WAIT_MS);
-  try {
-    const sessionId = state.meetingSessionId;
-    // Sign-out resets while the stop runs: the forgotten session gets no further request.
-    if (!sessionId) return;
-    if (shouldUseSingleUploadRecording()) await uploadWholeRecording(sessionId, type);
-    else await state.meetingUploadChain;
-    if (state.meetingUploadedChunks === 0 && state.meetingPendingChunks === 0 && state.meetingChunks.length === 0) {
-      throw new Error("empty_chunk");
+/** The stop request, as patient as the chunks: true once the service confirmed it. */
+async function sendStop(sessionId: string, epoch: number): Promise<boolean> {
+  for (let failures = 1; ; failures += 1) {
+    try {
+      await apiRecordingStop(sessionId, meetingSessionSignal());
+      if (!isMeetingSessionAlive(epoch)) return false;
+      markConnectionRestored();
+      return true;
+    } catch (err) {
+      const verdict = await judgeUploadFailure(err, failures, epoch, { stage: "apiRecordingStop" }, "err_record_stop_failed");
+      if (verdict !== "retry") return false;
     }
-    await apiRecordingStop(sessionId);
-    pushMeetingDiagnostic("info", "recording_stop_ok", "server session marked as stopped");
-    markMeetingFinalizeReady();
-  } catch (err) {
-    console.error(err);
-    const empty = err instanceof Error && err.message === "empty_chunk";
-    setMeetingUploadError(tr(empty ? "err_record_chunk_empty" : "err_record_stop_failed"), err, { stage: "apiRecordingStop" });
-    syncMeetingUi();
-  } finally {
-    state.meetingChunks.length = 0;
-    state.setMeetingStopPromise(null);
-    if (!stopAwaited) state.setMeetingStopping(false);
-    syncMeetingUi();
   }
 }
 
-/** The stop event of an instance while a final stop is in progress. */
+/**
+ * Sends the queued chunks, then the stop; true when the session is ready for finalize. Failures
+ * are told by the queue (outage, refusal) or here; the data stays on this device.
+ */
+export async function closeMeetingSession(): Promise<boolean> {
+  const epoch = state.meetingSessionEpoch;
+  const sessionId = state.meetingSessionId;
+  if (!sessionId) return false;
+  state.setMeetingClosing(true);
+  syncMeetingUi();
+  try {
+    if ((await drainMeetingQueue()) !== "done" || !isMeetingSessionAlive(epoch)) return false;
+    if (state.meetingUploadedChunks === 0) {
+      setMeetingUploadError(tr("err_record_chunk_empty"), new Error("empty_chunk"), { stage: "apiRecordingStop" });
+      return false;
+    }
+    if (!(await sendStop(sessionId, epoch))) return false;
+    pushMeetingDiagnostic("info", "recording_stop_ok", "server session marked as stopped");
+    markMeetingFinalizeReady();
+    return true;
+  } finally {
+    if (isMeetingSessionAlive(epoch)) {
+      state.setMeetingClosing(false);
+      syncMeetingUi();
+    }
+  }
+}
+
+async function closeAfterStop(): Promise<void> {
+  const epoch = state.meetingSessionEpoch;
+  retryForAWhile();
+  try {
+    await closeMeetingSession();
+  } finally {
+    if (isMeetingSessionAlive(epoch)) {
+      state.setMeetingStopPromise(null);
+      if (!stopAwaited) state.setMeetingStopping(false);
+      syncMeetingUi();
+    }
+  }
+}
+
+/** The last instance has stopped (its final piece is queued): end the capture and close the session. */
 export function runFinalStopFlow(recorder: MediaRecorder | null): void {
   state.setMeetingRotating(false);
   pushMeetingDiagnostic("info", "recorder_stop", "final stop received");
@@ -76,8 +94,21 @@ export function runFinalStopFlow(recorder: MediaRecorder | null): void {
   const name = $("#tsRecordName");
   if (name) name.textContent = finishedRecordingName(state.meetingRecordKind, type, new Date());
   state.setMeetingStartedAt(null);
-  state.setMeetingStopPromise(closeSession(type));
+  state.setMeetingStopPromise(closeAfterStop());
   syncMeetingUi();
+}
+
+/** No recorder can be made any more: the recording ends as after Stop, keeping everything so far. */
+export function endRecordingAfterRecorderFailure(err: unknown): void {
+  pushMeetingDiagnostic("error", "recorder_failed", describeMeetingError(err));
+  showStatusMessage(tr("record_stopped_by_browser"), "error");
+  stopAwaited = false;
+  state.setMeetingStopping(true);
+  state.setMeetingRotating(false);
+  state.setMeetingRecorder(null);
+  pauseMeetingRotationTimers();
+  cutMeetingPiece(true);
+  runFinalStopFlow(null);
 }
 
 function nextStopEvent(recorder: MediaRecorder): Promise<void> {
@@ -96,6 +127,7 @@ export async function stopMeetingRecording(): Promise<void> {
     }
     return;
   }
+  const epoch = state.meetingSessionEpoch;
   try {
     stopAwaited = true;
     state.setMeetingStopping(true);
@@ -103,22 +135,22 @@ export async function stopMeetingRecording(): Promise<void> {
     pushMeetingDiagnostic("info", "stop_requested", "user requested stop");
     state.setMeetingRecorder(null);
     pauseMeetingRotationTimers();
-    const inactive = recorder.state === "inactive";
-    // An instance that ended by itself has delivered its stop event already.
-    const stopped = inactive ? Promise.resolve(runFinalStopFlow(recorder)) : nextStopEvent(recorder);
-    if (!inactive) {
-      if (!isSafariBrowser() && typeof recorder.requestData === "function") {
-        pushMeetingDiagnostic("info", "recorder_request_data_before_stop", "safari=false");
-        flushMeetingRecorder(recorder);
-      }
+    if (recorder.state === "inactive") {
+      // An instance that ended by itself has delivered its stop event already.
+      cutMeetingPiece(true);
+      runFinalStopFlow(recorder);
+    } else {
+      const stopped = nextStopEvent(recorder);
       recorder.stop();
+      syncMeetingUi();
+      await stopped;
     }
-    syncMeetingUi();
-    await stopped;
     await state.meetingStopPromise;
     pushMeetingDiagnostic("info", "stop_completed", "recording stop flow finished");
   } finally {
-    state.setMeetingStopping(false);
-    syncMeetingUi();
+    if (isMeetingSessionAlive(epoch)) {
+      state.setMeetingStopping(false);
+      syncMeetingUi();
+    }
   }
 }

@@ -56,16 +56,35 @@ test("the finished recording's name", () => {
 });
 
 test("the status row: the first that applies", () => {
-  const idle: PanelFacts = { supported: true, starting: false, recording: false, paused: false, stopping: false, finalizing: false, uploadError: "", sessionOpen: false, ready: false };
+  const idle: PanelFacts = {
+    supported: true,
+    starting: false,
+    recording: false,
+    paused: false,
+    stopping: false,
+    closing: false,
+    connectionLost: false,
+    stalled: false,
+    finalizing: false,
+    uploadError: "",
+    sessionOpen: false,
+    ready: false,
+  };
   const cases: Array<[Partial<PanelFacts>, unknown]> = [
     [{ supported: false, recording: true }, { kind: "key", key: "err_record_unsupported" }],
     [{ starting: true, recording: true }, { kind: "requesting" }],
     [{ recording: true, paused: true, stopping: true }, { kind: "key", key: "record_paused", withElapsed: true }],
-    [{ recording: true }, { kind: "key", key: "record_recording", withElapsed: true }],
+    [{ recording: true, connectionLost: true }, { kind: "key", key: "record_recording", withElapsed: true }],
+    [{ stopping: true, connectionLost: true }, { kind: "key", key: "record_connection_lost" }],
+    [{ closing: true, connectionLost: true, sessionOpen: true }, { kind: "key", key: "record_connection_lost" }],
     [{ stopping: true, uploadError: "x" }, { kind: "key", key: "record_finalizing_chunk" }],
     [{ finalizing: true, ready: true }, { kind: "key", key: "record_processing" }],
     [{ uploadError: "Ошибка", sessionOpen: true, ready: true }, { kind: "error", text: "Ошибка" }],
-    [{ sessionOpen: true }, { kind: "key", key: "record_uploading" }],
+    [{ uploadError: "Ошибка", stalled: true, sessionOpen: true }, { kind: "error", text: "Ошибка" }],
+    [{ stalled: true, sessionOpen: true }, { kind: "key", key: "record_upload_stalled" }],
+    [{ closing: true, sessionOpen: true }, { kind: "key", key: "record_uploading" }],
+    // A session nothing moves on any more waits for the user, never for a status that cannot come.
+    [{ sessionOpen: true }, { kind: "key", key: "record_unfinished" }],
     [{ sessionOpen: true, ready: true }, { kind: "key", key: "record_ready" }],
     [{}, { kind: "key", key: "record_idle" }],
   ];

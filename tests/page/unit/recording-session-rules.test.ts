@@ -3,12 +3,17 @@ import {
   chunkProgressText,
   describeMeetingError,
   diagnosticMessage,
+  isPermanentRecordingStatus,
   isRetriableRecordingError,
   isRetriableRecordingStatus,
   meetingChunkFilename,
   meetingDiagnosticDetails,
+  meetingRetryWait,
   parseMeetingDraft,
   recordingAttempts,
+  recordingErrorStatus,
+  safeSessionId,
+  sessionPath,
   uploadErrorIssue,
 } from "../../../page/src/recording/session-rules";
 
@@ -105,4 +110,42 @@ test("the stored draft needs an id and a token; the count and kind are read leni
   const lenient = parseMeetingDraft(read({ ...full, ts_recording_ready: "true", ts_recording_uploaded_chunks: "x", ts_recording_kind: "screen" }));
   expect(lenient).toMatchObject({ ready: false, uploadedChunks: 0, kind: "audio" });
   expect(parseMeetingDraft(read({ ...full, ts_recording_uploaded_chunks: "-3" }))?.uploadedChunks).toBe(0);
+});
+
+test("a refusal no retry can change: every 4xx but the retriable ones", () => {
+  const cases: Array<[number, boolean]> = [
+    [400, true],
+    [401, true],
+    [403, true],
+    [404, true],
+    [413, true],
+    [408, false],
+    [409, false],
+    [425, false],
+    [429, false],
+    [500, false],
+    [503, false],
+  ];
+  for (const [status, permanent] of cases) expect(isPermanentRecordingStatus(status), String(status)).toBe(permanent);
+  expect([recordingErrorStatus(Object.assign(new Error("x"), { status: 404 })), recordingErrorStatus(new TypeError("Failed to fetch"))]).toEqual([404, null]);
+});
+
+test("the wait between rounds doubles from 1 s and stays at 30 s", () => {
+  expect([1, 2, 3, 4, 5, 6, 7, 100].map(meetingRetryWait)).toEqual([1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000]);
+});
+
+test("a session id stands as one encoded path segment, or not at all", () => {
+  const cases: Array<[unknown, string | null]> = [
+    ["rec_12", "rec_12"],
+    [" rec_12 ", "rec_12"],
+    ["a/b?c#d", "a/b?c#d"],
+    [".", null],
+    ["..", null],
+    ["", null],
+    ["a\nb", null],
+    ["x".repeat(257), null],
+    [42, null],
+  ];
+  for (const [value, id] of cases) expect(safeSessionId(value), JSON.stringify(value)).toBe(id);
+  expect(sessionPath("a/b?c#d", "chunk")).toBe("/api/recordings/a%2Fb%3Fc%23d/chunk");
 });

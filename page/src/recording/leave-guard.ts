@@ -1,0 +1,24 @@
+// Leaving the page while a recording runs, stops or still sends asks the user first: the browser
+// shows its own warning.
+import * as state from "./state";
+
+export function meetingRecordingInFlight(): boolean {
+  return (
+    state.meetingStarting ||
+    state.meetingRecorder !== null ||
+    state.meetingRotating ||
+    state.meetingStopping ||
+    state.meetingClosing ||
+    state.meetingFinalizing ||
+    (state.meetingUploadQueue.length > 0 && !state.meetingUploadRefused && !state.meetingUploadStalled)
+  );
+}
+
+export function attachLeaveGuard(): void {
+  window.addEventListener("beforeunload", (event) => {
+    if (!meetingRecordingInFlight()) return;
+    event.preventDefault();
+    // Older engines show the warning only when a return value is set.
+    event.returnValue = "";
+  });
+}

@@ -1,0 +1,75 @@
+// What a failed chunk or stop request means for the session: a refusal no retry can change ends the
+// sending (the data stays on this device); anything else is an outage, waited out with a growing
+// pause, without limit while the recording runs and for a while after it stopped.
+import { setAssistantRuntimeIssue } from "../core/assistant";
+import { tr } from "../core/i18n";
+import type { I18nKey } from "../core/texts";
+import { showStatusMessage } from "../core/status";
+import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
+import { syncMeetingUi } from "./panel";
+import { setMeetingUploadError } from "./session";
+import { isMeetingSessionAlive } from "./session-life";
+import { waitMs } from "./session-api";
+import { MEETING_RETRY_AFTER_STOP_MS, isPermanentRecordingStatus, meetingRetryWait, recordingErrorStatus } from "./session-rules";
+import * as state from "./state";
+
+export type RetryVerdict = "retry" | "refused" | "stalled" | "forgotten";
+
+/** No deadline while the recording runs. */
+let retryDeadline: number | null = null;
+
+export function retryWithoutLimit(): void {
+  retryDeadline = null;
+}
+
+/** From the stop, or from a user's "try again", the queue keeps trying by itself for a while. */
+export function retryForAWhile(): void {
+  retryDeadline = Date.now() + MEETING_RETRY_AFTER_STOP_MS;
+  state.setMeetingUploadStalled(false);
+}
+
+function markConnectionLost(err: unknown): void {
+  if (state.meetingConnectionLost) return;
+  state.setMeetingConnectionLost(true);
+  pushMeetingDiagnostic("warn", "connection_lost", describeMeetingError(err));
+  setAssistantRuntimeIssue("network", { mode: "record" });
+  showStatusMessage(tr("record_connection_lost"), "error");
+  syncMeetingUi();
+}
+
+export function markConnectionRestored(): void {
+  if (!state.meetingConnectionLost) return;
+  state.setMeetingConnectionLost(false);
+  pushMeetingDiagnostic("info", "connection_restored", "the service answers again");
+  showStatusMessage(tr("record_uploading"), "info");
+  syncMeetingUi();
+}
+
+/** Decides after the `failures`-th failed round in a row; for "retry" it has already waited. */
+export async function judgeUploadFailure(
+  err: unknown,
+  failures: number,
+  epoch: number,
+  extra: Record<string, unknown>,
+  refusalKey: I18nKey = "record_upload_refused",
+): Promise<RetryVerdict> {
+  if (!isMeetingSessionAlive(epoch)) return "forgotten";
+  const status = recordingErrorStatus(err);
+  if (status !== null && isPermanentRecordingStatus(status)) {
+    state.setMeetingUploadRefused(true);
+    state.setMeetingConnectionLost(false);
+    setMeetingUploadError(tr(refusalKey), err, { ...extra, status });
+    syncMeetingUi();
+    return "refused";
+  }
+  markConnectionLost(err);
+  if (retryDeadline !== null && Date.now() >= retryDeadline) {
+    state.setMeetingUploadStalled(true);
+    pushMeetingDiagnostic("warn", "upload_stalled", describeMeetingError(err), extra);
+    showStatusMessage(tr("record_upload_stalled"), "error");
+    syncMeetingUi();
+    return "stalled";
+  }
+  await waitMs(meetingRetryWait(failures));
+  return isMeetingSessionAlive(epoch) ? "retry" : "forgotten";
+}
