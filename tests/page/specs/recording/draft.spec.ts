@@ -1,17 +1,14 @@
 // The unfinished session across a reload, its end at sign-out, and what the submit asks first.
 import { expect, test } from "../../fixtures";
-import { recordFor, recordStatus, startRecording, statusLine, stopRecording } from "./helpers";
-
-const draft = () => sessionStorage.getItem("ts_recording_session_id");
+import { WEBM_HEADER, chunkEvents, recordFor, recordStatus, startRecording, statusLine, stopRecording, storedRecordings } from "./helpers";
 
 test("after a reload a ready recording is finalized without recording again", async ({ page, openPage, devservice }) => {
   await openPage();
   await startRecording(page);
   await recordFor(page);
   await stopRecording(page);
-  const sessionId = await page.evaluate(draft);
-  expect(sessionId).not.toBeNull();
-  expect(await page.evaluate(() => sessionStorage.getItem("ts_recording_ready"))).toBe("1");
+  await expect.poll(() => storedRecordings(page)).toEqual([expect.objectContaining({ ready: true, queued: [], sliceBytes: 0 })]);
+  const [{ id: sessionId }] = await storedRecordings(page);
 
   await page.reload();
   await expect(statusLine(page)).toHaveText("Найдена незавершённая запись. Можно сразу запустить транскрибацию без повторной записи.");
@@ -23,36 +20,60 @@ test("after a reload a ready recording is finalized without recording again", as
   expect(finalizes.map((request) => [request.path, request.status, request.recording_access_token])).toEqual([
     [`/api/recordings/${sessionId}/finalize`, 200, true],
   ]);
-  expect(await page.evaluate(draft)).toBeNull();
+  await expect.poll(() => storedRecordings(page)).toEqual([]);
 });
 
-test("a recording lost to a reload comes back as a session that is not ready", async ({ page, openPage }) => {
+test("a reload while recording keeps every slice on the device; the submit sends them, stops and finalizes", async ({ page, openPage, devservice }) => {
   await openPage();
   await startRecording(page);
+  // Two slices' worth of real recording, so the device holds data of its own.
+  await expect.poll(async () => (await storedRecordings(page))[0]?.sliceBytes ?? 0, { timeout: 20_000 }).toBeGreaterThan(1024);
+  const [before] = await storedRecordings(page);
+  page.on("dialog", (dialog) => void dialog.accept());
   await page.reload();
   await expect(statusLine(page)).toHaveText(
-    "Найдена незавершённая запись, но последний фрагмент ещё не подготовлен. Дождитесь статуса готовности или запишите встречу заново.",
+    "Найдена незавершённая запись, сохранённая на этом устройстве. Нажмите «Транскрибировать», чтобы отправить её и запустить транскрибацию, или «Сохранить на диск».",
   );
-  await expect(recordStatus(page)).toHaveText("Сохраняем и расшифровываем фрагменты встречи...");
-  await expect(page.locator("#tsStartBtn")).toBeDisabled();
+  await expect(recordStatus(page)).toHaveText("Запись не завершена. Нажмите «Транскрибировать», чтобы отправить её и запустить транскрибацию.");
+  await expect(page.locator("#tsRecordSave")).toBeVisible();
   await expect(page.locator("#tsRecordStart")).toBeEnabled();
+  expect(await chunkEvents(devservice)).toEqual([]);
+
+  await page.locator("#tsStartBtn").click();
+  await expect(page.locator("#tsText")).not.toHaveValue("");
+  const chunks = await chunkEvents(devservice);
+  expect(chunks.map((chunk) => [chunk.index, chunk.head])).toEqual([[0, WEBM_HEADER]]);
+  // Everything stored before the reload arrived, and whatever the recorder still wrote after it.
+  expect(chunks[0].bytes).toBeGreaterThanOrEqual(before.sliceBytes);
+  const [finalize] = await devservice.events("recording_finalize");
+  expect([finalize.session_id, finalize.bytes]).toEqual([before.id, chunks[0].bytes]);
+  await expect.poll(() => storedRecordings(page)).toEqual([]);
 });
 
-test("a stored count that is not a number is read as 0", async ({ page, openPage }) => {
+test("a session stored by the earlier page in session storage is read once; a count that is not a number reads 0", async ({ page, openPage }) => {
   await openPage();
-  await page.evaluate(() => {
-    sessionStorage.setItem("ts_recording_session_id", "rec_x");
-    sessionStorage.setItem("ts_recording_access_token", "token");
-    sessionStorage.setItem("ts_recording_ready", "1");
-    sessionStorage.setItem("ts_recording_uploaded_chunks", "many");
-    sessionStorage.setItem("ts_recording_kind", " VIDEO ");
-  });
+  const storeOlder = (id: string) =>
+    page.evaluate((sessionId) => {
+      sessionStorage.setItem("ts_recording_session_id", sessionId);
+      sessionStorage.setItem("ts_recording_access_token", "token");
+      sessionStorage.setItem("ts_recording_ready", "1");
+      sessionStorage.setItem("ts_recording_uploaded_chunks", "many");
+      sessionStorage.setItem("ts_recording_kind", " VIDEO ");
+    }, id);
+  const olderKeys = () => page.evaluate(() => Object.keys(sessionStorage).filter((key) => key.startsWith("ts_recording_")));
+
+  // An id that could not stand as one path segment is not taken back.
+  await storeOlder("..");
+  await page.reload();
+  await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
+  expect(await olderKeys()).toEqual([]);
+
+  await storeOlder("rec_x");
   await page.reload();
   await expect(page.locator("#tsChunkStatus")).toHaveText("Фрагментов отправлено: 0 • Последний фрагмент сохранён");
-  expect(await page.evaluate(() => [sessionStorage.getItem("ts_recording_uploaded_chunks"), sessionStorage.getItem("ts_recording_kind")])).toEqual([
-    "0",
-    "video",
-  ]);
+  await expect(statusLine(page)).toHaveText("Найдена незавершённая запись. Можно сразу запустить транскрибацию без повторной записи.");
+  expect(await olderKeys()).toEqual([]);
+  await expect.poll(() => storedRecordings(page)).toEqual([expect.objectContaining({ id: "rec_x", kind: "video", ready: true, uploaded: 0 })]);
 });
 
 test("signing out while recording abandons the session", async ({ page, openPage, devservice }) => {
@@ -66,7 +87,6 @@ test("signing out while recording abandons the session", async ({ page, openPage
   // The stop flow that was under way ends quietly: no stop request for a forgotten session.
   await page.waitForTimeout(1000);
   await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
-  expect(await page.evaluate(draft)).toBeNull();
   expect(await devservice.events("recording_stop")).toEqual([]);
   const late = (await devservice.requests("/api/recordings/")).filter((request) => !request.path.endsWith("/start"));
   expect(late).toEqual([]);

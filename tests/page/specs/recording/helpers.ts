@@ -50,3 +50,48 @@ export async function waitForChunks(devservice: DevService, count: number): Prom
 export async function diagnosticCodes(page: Page): Promise<string[]> {
   return page.evaluate(() => ((window as unknown as { __tsMeetingDiagnostics?: Array<{ code: string }> }).__tsMeetingDiagnostics ?? []).map((entry) => entry.code));
 }
+
+export interface StoredRecording {
+  id: string;
+  kind: string;
+  ready: boolean;
+  uploaded: number;
+  nextIndex: number;
+  queued: number[];
+  /** Bytes of the slices kept for the session. */
+  sliceBytes: number;
+}
+
+/** What the page keeps of its recordings on this device (IndexedDB), read as the page would. */
+export async function storedRecordings(page: Page): Promise<StoredRecording[]> {
+  return page.evaluate(
+    () =>
+      new Promise<StoredRecording[]>((resolve) => {
+        const open = indexedDB.open("quillo-recording");
+        // Never create the page's database here: without it there is nothing stored.
+        open.onupgradeneeded = () => open.transaction?.abort();
+        open.onerror = () => resolve([]);
+        open.onsuccess = () => {
+          const db = open.result;
+          if (!db.objectStoreNames.contains("sessions")) return resolve([]);
+          const tx = db.transaction(["sessions", "slices"], "readonly");
+          const sessions = tx.objectStore("sessions").getAll();
+          const slices = tx.objectStore("slices").getAll();
+          tx.oncomplete = () => {
+            db.close();
+            resolve(
+              sessions.result.map((session) => ({
+                id: session.id,
+                kind: session.kind,
+                ready: session.ready,
+                uploaded: session.uploaded,
+                nextIndex: session.nextIndex,
+                queued: session.queued.map((entry: { index: number }) => entry.index),
+                sliceBytes: slices.result.filter((slice) => slice.sessionId === session.id).reduce((sum, slice) => sum + slice.blob.size, 0),
+              })),
+            );
+          };
+        };
+      }),
+  );
+}
