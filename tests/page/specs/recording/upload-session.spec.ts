@@ -3,7 +3,7 @@
 import type { Page } from "@playwright/test";
 import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
-import { chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
+import { chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, storedRecordings, waitForChunks } from "./helpers";
 import { openRecordingProbe, type ProbeWindow } from "./probe";
 
 const CHUNK_PATH = "/api/recordings/*/chunk";
@@ -30,6 +30,8 @@ const RETRY_CASES: Array<[number, boolean]> = [
   [404, false],
 ];
 
+const REFUSED = "Сервис не принял запись. Всё, что не удалось отправить, сохранено на этом устройстве: нажмите «Сохранить на диск».";
+
 for (const [status, retried] of RETRY_CASES) {
   test(`a chunk answered ${status} is ${retried ? "retried" : "not retried"}`, async ({ page, openPage, devservice }) => {
     await openPage();
@@ -42,35 +44,46 @@ for (const [status, retried] of RETRY_CASES) {
       await stopRecording(page);
       return;
     }
-    await expect(recordStatus(page)).toHaveText(`Не удалось корректно завершить запись встречи. Диагностика: Error: refused ${status}`, {
-      timeout: 15_000,
-    });
+    // A refusal no retry can change ends the sending, not the meeting: the recorder goes on.
+    await expect(page.locator("#tsChunkStatus")).toHaveText(`${REFUSED} Диагностика: Error: refused ${status}`, { timeout: 15_000 });
+    await expect(page.locator("#tsRecordDot")).toBeVisible();
     expect((await chunkRequests(devservice)).map((request) => request.status)).toEqual([status]);
     expect(await devservice.events("recording_stop")).toEqual([]);
   });
 }
 
-test("a failed chunk stops the recording, blocks the chunks after it and the submit", async ({ page, openPage, devservice }) => {
+test("a refused chunk stops the sending, not the recording; what the device holds is saved to disk", async ({ page, openPage, devservice }) => {
   await openPage();
   await devservice.fault({ method: "POST", path: CHUNK_PATH, status: 400, detail: "Chunk refused" });
   await recordFirstChunk(page);
-  // The failure stops the recorder by itself; the rest of the recording is queued behind it.
-  await expect(page.locator("#tsRecordDot")).toBeHidden({ timeout: 15_000 });
-  await expect(recordStatus(page)).toHaveText("Не удалось корректно завершить запись встречи. Диагностика: Error: Chunk refused");
-  await expect(page.locator("#tsChunkStatus")).toHaveText("Не удалось корректно завершить запись встречи. Диагностика: Error: Chunk refused");
+  await expect(page.locator("#tsChunkStatus")).toContainText("Chunk refused", { timeout: 15_000 });
+  await page.locator("#tsRecordPause").click();
+  await recordFor(page);
+  await page.locator("#tsRecordStop").click();
+  await expect(recordStatus(page)).toHaveText(`${REFUSED} Диагностика: Error: Chunk refused`, { timeout: 15_000 });
   await expect(page.locator("#tsStartBtn")).toBeDisabled();
   expect(await chunkRequests(devservice)).toHaveLength(1);
   expect(await devservice.events("recording_stop")).toEqual([]);
   const codes = await diagnosticCodes(page);
-  expect(codes.filter((code) => code === "meeting_upload_error").length).toBeGreaterThanOrEqual(2);
-  // A new start discards the failed session.
+  expect(codes.filter((code) => code === "meeting_upload_error")).toHaveLength(1);
+
+  const downloads: string[] = [];
+  page.on("download", (download) => downloads.push(download.suggestedFilename()));
+  await page.locator("#tsRecordSave").click();
+  await expect.poll(() => downloads.length).toBe(2);
+  expect(downloads).toEqual(["meeting-audio-chunk-000000.webm", "meeting-audio-chunk-000001.webm"]);
+  await expect(statusLine(page)).toHaveText("Запись сохранена на диск: meeting-audio-chunk-000000.webm, meeting-audio-chunk-000001.webm");
+
+  // Once saved, a new start lets the refused session go.
   await devservice.clearFaults();
   await startRecording(page);
   await expect(page.locator("#tsChunkStatus")).not.toContainText("Chunk refused");
   await stopRecording(page);
+  const stored = await storedRecordings(page);
+  expect(stored.map((recording) => recording.ready)).toEqual([true]);
 });
 
-test("the queue skips pieces under 1,024 bytes without an index and fails every step after a failed one", async ({ page, devservice }) => {
+test("the queue skips pieces under 1,024 bytes without an index, and sends nothing after a refused one", async ({ page, devservice }) => {
   await devservice.reset();
   const started = await (await fetch(devservice.url + "/api/recordings/start", { method: "POST", body: JSON.stringify({ mode: "audio" }) })).json();
   await openRecordingProbe(page, devservice.url);
@@ -89,7 +102,7 @@ test("the queue skips pieces under 1,024 bytes without an index and fails every 
     return Promise.all([probe.enqueue(2000), probe.enqueue(3000)]);
   });
   expect(afterFailure).toEqual([false, false]);
-  // One request for the failed chunk; the one behind it never leaves, though it took index 2.
+  // One request for the refused chunk; the one behind it never leaves, though it took index 2.
   expect((await chunkRequests(devservice)).map((request) => request.status)).toEqual([200, 400]);
   const log = await page.evaluate(() => (window as unknown as { __tsMeetingDiagnostics: Array<{ code: string; detail: string; extra: unknown }> }).__tsMeetingDiagnostics);
   expect(log.filter((entry) => entry.code === "chunk_upload_queued").map((entry) => entry.detail)).toEqual([
@@ -98,8 +111,7 @@ test("the queue skips pieces under 1,024 bytes without an index and fails every 
     "chunk=2 size=3000 type=audio/webm",
   ]);
   expect(log.filter((entry) => entry.code === "meeting_upload_error").map((entry) => entry.extra)).toEqual([
-    { filename: "meeting-audio-chunk-000001.webm", chunkIndex: 1 },
-    { filename: "meeting-audio-chunk-000002.webm", chunkIndex: 2 },
+    { filename: "meeting-audio-chunk-000001.webm", chunkIndex: 1, status: 400 },
   ]);
 });
 
