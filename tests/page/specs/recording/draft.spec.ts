@@ -1,6 +1,6 @@
 // The unfinished session across a reload, its end at sign-out, and what the submit asks first.
 import { expect, test } from "../../fixtures";
-import { WEBM_HEADER, chunkEvents, recordFor, recordStatus, startRecording, statusLine, stopRecording, storedRecordings } from "./helpers";
+import { WEBM_HEADER, chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, storedRecordings } from "./helpers";
 
 test("after a reload a ready recording is finalized without recording again", async ({ page, openPage, devservice }) => {
   await openPage();
@@ -107,3 +107,46 @@ test("a submit asks for a recording first, and a pending summary is polled for",
   await expect(statusLine(page)).toHaveText("Готово ✅", { timeout: 15_000 });
   await expect(page.locator("#tsSummary")).not.toHaveText("");
 });
+
+test("leaving the page while recording asks first; a finished recording does not", async ({ page, openPage }) => {
+  await openPage();
+  await startRecording(page);
+  const asked: string[] = [];
+  page.on("dialog", (dialog) => {
+    asked.push(dialog.type());
+    void dialog.dismiss();
+  });
+  // Dismissed, the warning keeps the page and its recording.
+  await page.close({ runBeforeUnload: true });
+  await expect.poll(() => asked).toEqual(["beforeunload"]);
+  await expect(recordStatus(page)).toContainText("Идёт запись встречи...");
+  await recordFor(page);
+  await stopRecording(page);
+  await page.close({ runBeforeUnload: true });
+  await expect.poll(() => page.isClosed()).toBe(true);
+  expect(asked).toEqual(["beforeunload"]);
+});
+
+for (const moment of ["stop", "chunk"] as const) {
+  const during = moment === "stop" ? "while the stop is under way" : "while a chunk is being sent";
+  test(`a reload ${during} loses nothing: the submit finishes the recording`, async ({ page, openPage, devservice }) => {
+    await openPage();
+    page.on("dialog", (dialog) => void dialog.accept());
+    await startRecording(page);
+    await recordFor(page);
+    await devservice.fault({ method: "POST", path: `/api/recordings/*/${moment}`, delay_ms: 4000, count: 1 });
+    await page.locator(moment === "stop" ? "#tsRecordStop" : "#tsRecordPause").click();
+    await expect.poll(() => diagnosticCodes(page)).toContain(moment === "stop" ? "recorder_stop" : "chunk_upload_queued");
+    await page.reload();
+    await expect(recordStatus(page)).toHaveText("Запись не завершена. Нажмите «Транскрибировать», чтобы отправить её и запустить транскрибацию.");
+    await page.locator("#tsStartBtn").click();
+    await expect(page.locator("#tsText")).not.toHaveValue("", { timeout: 15_000 });
+    // A chunk the service had taken before the reload is sent again as the same bytes, which it accepts once.
+    const chunks = await chunkEvents(devservice);
+    expect(chunks.map((chunk) => [chunk.index, chunk.head === WEBM_HEADER])).toEqual(chunks.map((_, index) => [index, index === 0]));
+    expect(chunks.length).toBeGreaterThanOrEqual(1);
+    const [finalize] = await devservice.events("recording_finalize");
+    expect(finalize.bytes).toBe(chunks.reduce((sum, chunk) => sum + chunk.bytes, 0));
+    await expect.poll(() => storedRecordings(page)).toEqual([]);
+  });
+}
