@@ -16,7 +16,7 @@ export const CHROMIUM_ARGS = [
 ];
 
 /** Fake camera, microphone and screen, with the permission and capture prompts answered. */
-const RECORDING_ARGS = ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--auto-accept-this-tab-capture"];
+export const RECORDING_ARGS = ["--use-fake-ui-for-media-stream", "--use-fake-device-for-media-stream", "--auto-accept-this-tab-capture"];
 
 export default defineConfig({
   // The machine has two cores, shared with other builds.

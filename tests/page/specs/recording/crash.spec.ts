@@ -1,0 +1,73 @@
+// A browser killed in the middle of a meeting: started again on the same profile, the page finds
+// the recording on the device and finishes it with everything stored up to the last slice.
+import { chromium, type BrowserContext, type Page } from "@playwright/test";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { expect, test } from "../../fixtures";
+import { chromiumPath } from "../../paths";
+import { CHROMIUM_ARGS, RECORDING_ARGS } from "../../playwright.config";
+import { WEBM_HEADER, chunkEvents, recordStatus, startRecording, statusLine, storedRecordings, waitForChunks } from "./helpers";
+
+async function openProfile(profile: string, url: string): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    args: [...CHROMIUM_ARGS, ...RECORDING_ARGS],
+    permissions: ["microphone"],
+    locale: "ru-RU",
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  await page.addInitScript((base) => localStorage.setItem("ts_base_url", base), url);
+  return { context, page };
+}
+
+/** Kills the browser's main process of this profile (the oldest one naming it) at once, as a crash would. */
+function killBrowser(profile: string): void {
+  const pid = Number(execFileSync("pgrep", ["-o", "-f", "--", `user-data-dir=${profile}`]).toString().trim());
+  process.kill(pid, "SIGKILL");
+}
+
+test("a browser killed at minute 7 comes back with everything stored up to the last slice", async ({ devservice }) => {
+  test.setTimeout(120_000);
+  await devservice.reset();
+  const profile = mkdtempSync(join(tmpdir(), "quillo-crash-"));
+  try {
+    let { context, page } = await openProfile(profile, devservice.url);
+    await page.clock.install();
+    await page.goto(devservice.url + "/");
+    await startRecording(page);
+    await page.waitForTimeout(1500);
+    await page.clock.fastForward(240_000);
+    const [first] = await waitForChunks(devservice, 1);
+    await page.clock.fastForward(180_000);
+    await expect(recordStatus(page)).toContainText(/Идёт запись встречи\.\.\. 07:\d\d/);
+    // Slices of the second instance are on the device once they reach it.
+    await expect.poll(async () => (await storedRecordings(page))[0]?.sliceBytes ?? 0, { timeout: 20_000 }).toBeGreaterThan(1024);
+    const [stored] = await storedRecordings(page);
+
+    let gone = false;
+    context.on("close", () => (gone = true));
+    killBrowser(profile);
+    await expect.poll(() => gone, { timeout: 10_000 }).toBe(true);
+    ({ context, page } = await openProfile(profile, devservice.url));
+    await page.goto(devservice.url + "/");
+    await expect(statusLine(page)).toContainText("Найдена незавершённая запись, сохранённая на этом устройстве.");
+    await page.locator("#tsStartBtn").click();
+    await expect(page.locator("#tsText")).not.toHaveValue("", { timeout: 20_000 });
+
+    const chunks = await chunkEvents(devservice);
+    expect(chunks.map((chunk) => [chunk.index, chunk.head])).toEqual([
+      [0, WEBM_HEADER],
+      [1, WEBM_HEADER],
+    ]);
+    expect(chunks[0].bytes).toBe(first.bytes);
+    expect(chunks[1].bytes).toBeGreaterThanOrEqual(stored.sliceBytes);
+    const [finalize] = await devservice.events("recording_finalize");
+    expect([finalize.session_id, finalize.bytes]).toEqual([stored.id, chunks[0].bytes + chunks[1].bytes]);
+    await context.close();
+  } finally {
+    // Processes of the killed browser may still be writing into the profile for a moment.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+});
