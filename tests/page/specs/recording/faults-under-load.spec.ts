@@ -1,10 +1,10 @@
 // A 20-minute meeting recorded while about 30 % of the service's answers are 5xx or dropped
-// connections: the meeting reaches the service whole and in order whenever the retries suffice,
-// and otherwise the user is told; either way nothing is thrown into the void.
+// connections: the meeting reaches the service whole and in order, also when a chunk fails every
+// attempt of a round (the queue waits and tries again); nothing is thrown into the void.
 import type { Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 import { failThirtyPercent, faultedRequests, watchPageErrors } from "../hostile/failing-service";
-import { chunkEvents, diagnosticCodes, recordFor, recordStatus, statusLine } from "./helpers";
+import { chunkEvents, recordFor, recordStatus, statusLine } from "./helpers";
 
 const MEETING_MS = 20 * 60_000;
 const ROTATION_MS = 240_000;
@@ -36,28 +36,22 @@ async function startDespiteFaults(page: Page, endings: string[]): Promise<boolea
   return false;
 }
 
-/** Each rotation's chunk either reaches the service or fails the upload for good. */
+/** Each rotation's chunk reaches the service, after the queue's own waits if need be. */
 async function rotate(page: Page, chunksBefore: () => Promise<number>, rotation: number): Promise<void> {
   await recordFor(page, 1200);
   await page.clock.fastForward(ROTATION_MS);
-  await expect
-    .poll(async () => (await chunksBefore()) >= rotation || (await diagnosticCodes(page)).includes("meeting_upload_error"), { timeout: 30_000 })
-    .toBe(true);
+  await expect.poll(chunksBefore, { timeout: 30_000 }).toBeGreaterThanOrEqual(rotation);
 }
 
 /**
- * Seeds of the 30 % faults, each replaying one course of the same meeting: under the first, the
- * chunk uploads and the session calls fail several times but always within their retries; under the
- * second, the fifth chunk fails on all three attempts.
+ * Seeds of the 30 % faults, each replaying one course of the same meeting: under the first, every
+ * request succeeds within its round of attempts; under the second, the fifth chunk fails all three
+ * attempts of a round and goes up after the queue's wait.
  */
-const COURSES = [
-  { seed: 3, retriesSuffice: true },
-  { seed: 50, retriesSuffice: false },
-];
+const SEEDS = [3, 50];
 
-for (const { seed, retriesSuffice } of COURSES) {
-  const outcome = retriesSuffice ? "arrives whole and in order" : "stops at the failed chunk and says so";
-  test(`a 20-minute meeting under 30 % failing answers ${outcome} (seed ${seed})`, async ({ page, openPage, devservice }, testInfo) => {
+for (const seed of SEEDS) {
+  test(`a 20-minute meeting under 30 % failing answers arrives whole and in order (seed ${seed})`, async ({ page, openPage, devservice }, testInfo) => {
     test.setTimeout(240_000);
     const pageErrors = watchPageErrors(page);
     await page.clock.install();
@@ -69,12 +63,13 @@ for (const { seed, retriesSuffice } of COURSES) {
     let submitted = false;
     expect(await startDespiteFaults(page, endings), endings.join("\n")).toBe(true);
     for (let rotation = 1; rotation <= MEETING_MS / ROTATION_MS; rotation += 1) await rotate(page, chunkCount, rotation);
-    if (retriesSuffice) await expect(recordStatus(page)).toContainText(/Идёт запись встречи\.\.\. 20:\d\d/);
+    await expect(recordStatus(page)).toContainText(/Идёт запись встречи\.\.\. 20:\d\d/);
     await recordFor(page, 1200);
-    // A failed chunk has already stopped the recorder.
-    if (await page.locator("#tsRecordStop").isEnabled()) await page.locator("#tsRecordStop").click();
-    await expect.poll(async () => (await page.locator("#tsStartBtn").isEnabled()) || (await tone(page)) === "error", { timeout: 30_000 }).toBe(true);
-    if (await page.locator("#tsStartBtn").isDisabled()) endings.push(`upload: ${await actionEnd(page)}`);
+    await page.locator("#tsRecordStop").click();
+    // The stop goes out once the queue is empty; its waits between rounds run on the page's clock.
+    await expect
+      .poll(async () => (await page.locator("#tsStartBtn").isEnabled()) || (await page.clock.fastForward(10_000), false), { timeout: 60_000 })
+      .toBe(true);
     for (let attempt = 0; attempt < USER_TRIES && !submitted && (await page.locator("#tsStartBtn").isEnabled()); attempt += 1) {
       await statusLine(page).evaluate((line) => (line.textContent = ""));
       await page.locator("#tsStartBtn").click();
@@ -87,20 +82,13 @@ for (const { seed, retriesSuffice } of COURSES) {
 
     const chunks = await chunkEvents(devservice);
     expect(chunks.map((chunk) => chunk.index), "chunks arrive in order, each once").toEqual(chunks.map((_, index) => index));
-    expect(submitted).toBe(retriesSuffice);
-    if (retriesSuffice) {
-      expect(chunks.length).toBeGreaterThanOrEqual(MEETING_MS / ROTATION_MS);
-      const [stop] = await devservice.events("recording_stop");
-      expect(stop.chunks).toBe(chunks.length);
-      const [finalize] = await devservice.events("recording_finalize");
-      expect(finalize.bytes).toBe(chunks.reduce((sum, chunk) => sum + chunk.bytes, 0));
-      await expect(page.locator("#tsText")).not.toHaveValue("");
-    } else {
-      expect(chunks.length).toBe(4);
-      expect(endings.at(-1)).toMatch(/^upload: Не удалось (сохранить один из фрагментов записи\. Повторите запись|корректно завершить запись встречи)\. Диагностика: /);
-      await expect(page.locator("#tsStartBtn")).toBeDisabled();
-      expect(await devservice.events("recording_finalize")).toEqual([]);
-    }
+    expect(submitted, endings.join("\n")).toBe(true);
+    expect(chunks.length).toBeGreaterThanOrEqual(MEETING_MS / ROTATION_MS);
+    const [stop] = await devservice.events("recording_stop");
+    expect(stop.chunks).toBe(chunks.length);
+    const [finalize] = await devservice.events("recording_finalize");
+    expect(finalize.bytes).toBe(chunks.reduce((sum, chunk) => sum + chunk.bytes, 0));
+    await expect(page.locator("#tsText")).not.toHaveValue("");
     expect(await faultedRequests(devservice), "the stand-in failed some requests").toBeGreaterThan(2);
     expect(pageErrors).toEqual([]);
   });
