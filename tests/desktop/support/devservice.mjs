@@ -1,4 +1,4 @@
-// The stand-in service as a child process, for the host's page to talk to.
+// The stand-in service as a child process, for the host's page to talk to, driven through its controls.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { createInterface } from "node:readline";
@@ -16,6 +16,16 @@ export async function startDevService() {
       if (event.event === "listening") resolveUrl(event.url);
     });
   });
+  const control = async (method, path, body) => {
+    const answer = await fetch(url + path, {
+      method,
+      headers: body === undefined ? {} : { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    if (!answer.ok) throw new Error(`devservice ${method} ${path}: ${answer.status}`);
+    const text = await answer.text();
+    return text ? JSON.parse(text) : null;
+  };
   return {
     url,
     async lastCode(email) {
@@ -23,6 +33,8 @@ export async function startDevService() {
       if (!answer.ok) return null;
       return (await answer.json()).code;
     },
+    fault: (spec) => control("POST", "/__control/faults", spec),
+    events: async (type) => (await control("GET", `/__control/events?type=${encodeURIComponent(type)}`)).events,
     async stop() {
       child.kill();
       await exited;

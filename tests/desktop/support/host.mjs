@@ -48,6 +48,10 @@ export async function driveHost(profile, { env = {}, args = [], executable = bin
     return {
       page,
       log: () => driver.log(),
+      /** Ends the host at once, as a crash would: nothing of it runs any more. */
+      crash() {
+        for (const pid of driver.hosts()) process.kill(pid, "SIGKILL");
+      },
       async close() {
         await page.end();
         await driver.stop();

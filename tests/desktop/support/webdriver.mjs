@@ -35,6 +35,8 @@ export async function startDriver(env) {
   return {
     base,
     log: () => readFileSync(logPath, "utf8"),
+    /** The host processes the driver started. */
+    hosts: () => childrenOf(driver.pid),
     async stop() {
       const hosts = childrenOf(driver.pid);
       kill(driver.pid, "SIGTERM");

@@ -1,7 +1,7 @@
 import { expect, test } from "@playwright/test";
 import { isModeChangeRefused, toInputMode, type InputMode } from "../../../page/src/core/mode-rules";
 
-test("leaving record mode is refused only while a recorder exists", () => {
+test("leaving record mode is refused only while a recording is under way (starting, running, paused or rotating)", () => {
   const cases: Array<[InputMode, InputMode, boolean, boolean]> = [
     ["record", "file", true, true],
     ["record", "link", true, true],
@@ -11,7 +11,7 @@ test("leaving record mode is refused only while a recorder exists", () => {
     ["link", "record", true, false],
   ];
   for (const [current, next, recorder, refused] of cases) {
-    expect(isModeChangeRefused(current, next, recorder), `${current}→${next} recorder=${recorder}`).toBe(refused);
+    expect(isModeChangeRefused(current, next, recorder), `${current}→${next} underway=${recorder}`).toBe(refused);
   }
 });
 

@@ -1,0 +1,74 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { startDevService } from "./support/devservice.mjs";
+import { driveHost, newProfile, origin } from "./support/host.mjs";
+import { waitFor } from "./support/wait.mjs";
+
+const RECOVERED = "Найдена незавершённая запись, сохранённая на этом устройстве.";
+const SLICE_BYTES = 2048;
+const SLICES = 3;
+
+const text = (host, selector) => host.page.execute(`return document.querySelector(${JSON.stringify(selector)})?.textContent ?? ""`);
+
+// WebKitGTK's MediaRecorder cannot record here (see the platform notes), so the recording the page
+// left behind is written as the page writes it: a session opened on the service, and the slices
+// of its first piece in the page's IndexedDB store.
+async function leaveUnfinishedRecording(host, service) {
+  const session = await (await fetch(`${service.url}/api/recordings/start`, { method: "POST", body: JSON.stringify({ mode: "audio" }) })).json();
+  const error = await host.page.executeAsync(
+    `const [session, size, count, done] = arguments;
+    const open = indexedDB.open("quillo-recording", 1);
+    open.onerror = () => done(String(open.error));
+    open.onsuccess = () => {
+      const tx = open.result.transaction(["sessions", "slices"], "readwrite");
+      tx.objectStore("sessions").put({ id: session.session_id, accessToken: session.access_token, kind: "audio", mimeType: "audio/mp4",
+        nextIndex: 0, uploaded: 0, ready: false, queued: [], savedToDisk: false, updatedAt: Date.now() });
+      for (let seq = 0; seq < count; seq += 1) {
+        const bytes = new Uint8Array(size).fill(seq + 1);
+        tx.objectStore("slices").put({ sessionId: session.session_id, piece: 0, seq, blob: new Blob([bytes], { type: "audio/mp4" }) });
+      }
+      tx.oncomplete = () => done(null);
+      tx.onerror = () => done(String(tx.error));
+    };`,
+    session,
+    SLICE_BYTES,
+    SLICES,
+  );
+  assert.equal(error, null);
+  return session.session_id;
+}
+
+test("the host killed while a recording is being sent offers, started again, to finish it; nothing is lost", async () => {
+  const service = await startDevService();
+  const profile = newProfile();
+  const env = { QUILLO_SERVICE_URL: service.url };
+  let host = await driveHost(profile, { env });
+  try {
+    const sessionId = await leaveUnfinishedRecording(host, service);
+    await host.page.navigate(`${origin}/`);
+    await waitFor(async () => (await text(host, "#tsActionStatusText")).startsWith(RECOVERED), "the recording to be found");
+
+    // The chunk request hangs at the service while the host dies.
+    await service.fault({ method: "POST", path: "/api/recordings/*/chunk", delay_ms: 60_000, count: 1 });
+    await host.page.click("#tsStartBtn");
+    await waitFor(async () => (await text(host, "#tsRecordStatus")) === "Сохраняем и расшифровываем фрагменты встречи...", "the upload");
+    host.crash();
+    await host.close();
+
+    host = await driveHost(profile, { env });
+    await waitFor(async () => (await text(host, "#tsActionStatusText")).startsWith(RECOVERED), "the recording to be offered again");
+    await host.page.click("#tsStartBtn");
+    await waitFor(async () => (await host.page.execute("return document.querySelector('#tsText').value")) !== "", "the transcript", 30_000);
+
+    const chunks = await service.events("recording_chunk");
+    assert.deepEqual(
+      chunks.map((chunk) => [chunk.session_id, chunk.index, chunk.bytes]),
+      [[sessionId, 0, SLICE_BYTES * SLICES]],
+    );
+    const [finalize] = await service.events("recording_finalize");
+    assert.equal(finalize.bytes, SLICE_BYTES * SLICES);
+  } finally {
+    await host.close();
+    await service.stop();
+  }
+});
