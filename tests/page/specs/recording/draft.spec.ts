@@ -2,6 +2,9 @@
 import { expect, test } from "../../fixtures";
 import { WEBM_HEADER, chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, storedRecordings } from "./helpers";
 
+// Each test records, reloads or finalizes in real time on a shared machine.
+test.describe.configure({ timeout: 120_000 });
+
 test("after a reload a ready recording is finalized without recording again", async ({ page, openPage, devservice }) => {
   await openPage();
   await startRecording(page);

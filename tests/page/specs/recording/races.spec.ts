@@ -5,6 +5,9 @@ import type { Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 import { WEBM_HEADER, chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
 
+// Each test records, reloads or finalizes in real time on a shared machine.
+test.describe.configure({ timeout: 120_000 });
+
 const STOPPING = "Останавливаем запись и сохраняем последний фрагмент. Не закрывайте страницу, это может занять до 30-60 секунд.";
 
 /** Every recorder the page makes is kept in `window.__recorders`; `__refuseRecorders` makes the next ones fail. */
