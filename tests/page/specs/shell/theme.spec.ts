@@ -39,7 +39,8 @@ test("the record dot is gone while hidden and pulses once shown", async ({ openP
 test("the mobile note and full-width buttons appear at 640 px, not at 641 px", async ({ openPage }) => {
   const page = await openPage();
   const note = page.locator("#tsRecordWrap .ts__mobile-note");
-  const buttons = page.locator("#tsRecordWrap .ts__btn");
+  // The save button stays hidden until a recording waits on the device.
+  const buttons = page.locator("#tsRecordWrap .ts__btn:visible");
 
   await page.setViewportSize({ width: 640, height: 900 });
   await expect(note).toBeVisible();
