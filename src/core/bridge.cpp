@@ -1,5 +1,6 @@
 #include "core/bridge.hpp"
 
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -64,10 +65,13 @@ void Bridge::dispatch(std::string_view message, Reply reply) const {
   if (!args) return reply(error_answer(args.error()));
 
   if (command->runs_on == RunsOn::MainThread) return reply(answer_of(command->run(args.value())));
-  workers_.post([this, command, args = std::move(args).value(), reply = std::move(reply)]() mutable {
+  // The reply is shared so that it is still here to answer when the workers refuse the task.
+  auto shared_reply = std::make_shared<Reply>(std::move(reply));
+  const bool queued = workers_.post([this, command, args = std::move(args).value(), shared_reply]() mutable {
     std::string answer = answer_of(command->run(args));
-    post_to_main_([reply = std::move(reply), answer = std::move(answer)] { reply(answer); });
+    post_to_main_([shared_reply, answer = std::move(answer)] { (*shared_reply)(answer); });
   });
+  if (!queued) (*shared_reply)(error_answer(command->name + ": too many calls are waiting"));
 }
 
 std::string make_bridge_key() {

@@ -1,5 +1,6 @@
 #include "core/commands.hpp"
 
+#include "core/capture_path.hpp"
 #include "core/platform_name.hpp"
 
 namespace quillo {
@@ -11,7 +12,9 @@ void add_commands(Bridge& bridge, capture::CaptureService& capture) {
               [](const json&) -> Result<json> { return json(std::string(kPlatformName)); }});
   bridge.add({"start_system_audio_capture", RunsOn::Worker, {"path"},
               [&capture](const json& args) -> Result<json> {
-                auto started = capture.start(args.at("path").get<std::string>());
+                std::string path = args.at("path").get<std::string>();
+                if (Status allowed = check_capture_path(path); !allowed) return Error{allowed.error()};
+                auto started = capture.start(std::move(path));
                 if (!started) return Error{started.error()};
                 return json(std::move(started).value());
               }});

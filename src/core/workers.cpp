@@ -4,7 +4,7 @@
 
 namespace quillo {
 
-Workers::Workers(std::size_t count) {
+Workers::Workers(std::size_t count, std::size_t max_waiting) : max_waiting_(max_waiting) {
   threads_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { loop(); });
 }
@@ -12,9 +12,11 @@ Workers::Workers(std::size_t count) {
 Workers::~Workers() { join(); }
 
 void Workers::join() {
+  std::deque<std::function<void()>> dropped;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    dropped.swap(tasks_);
   }
   ready_.notify_all();
   for (auto& thread : threads_) {
@@ -22,13 +24,14 @@ void Workers::join() {
   }
 }
 
-void Workers::post(std::function<void()> task) {
+bool Workers::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) return;
+    if (stopping_ || tasks_.size() >= max_waiting_) return false;
     tasks_.push_back(std::move(task));
   }
   ready_.notify_one();
+  return true;
 }
 
 void Workers::loop() {

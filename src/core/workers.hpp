@@ -1,5 +1,6 @@
 // The small pool of worker threads that runs the capture commands, so a command that waits
-// (stop answers after about 100 ms) never blocks the main thread.
+// (stop answers after about 100 ms) never blocks the main thread. The page decides how many calls
+// it posts, so only a few may wait: thousands of stops would delay every later start by minutes.
 #pragma once
 
 #include <condition_variable>
@@ -14,15 +15,19 @@ namespace quillo {
 
 class Workers {
  public:
-  explicit Workers(std::size_t count);
+  static constexpr std::size_t kMaxWaiting = 16;
+
+  explicit Workers(std::size_t count, std::size_t max_waiting = kMaxWaiting);
   ~Workers();
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  // Any thread.
-  void post(std::function<void()> task);
+  // Any thread. False, and the task is dropped, when `max_waiting` tasks already wait or the
+  // pool is ending.
+  [[nodiscard]] bool post(std::function<void()> task);
 
-  // Runs what is queued, then ends the threads; later posts are dropped. Not from a worker.
+  // Finishes the tasks running, drops those still waiting, then ends the threads; later posts are
+  // refused. Not from a worker.
   void join();
 
  private:
@@ -31,6 +36,7 @@ class Workers {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::function<void()>> tasks_;
+  std::size_t max_waiting_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

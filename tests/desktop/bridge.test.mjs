@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, statSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -91,6 +91,28 @@ test("frames and pages elsewhere get no bridge", async () => {
   assert.equal(await host.page.execute("return typeof window.__nativeBridge"), "undefined");
   await host.page.navigate(`${origin}/`);
   assert.equal(await host.page.execute("return typeof window.__nativeBridge"), "object");
+});
+
+test("the capture writes only a WAV file in an existing local folder", async () => {
+  const dir = mkdtempSync(join(tmpdir(), "quillo-refused-"));
+  writeFileSync(join(dir, "notes.wav"), "not a recording");
+  const refusals = {
+    "relative.wav": "start_system_audio_capture: the path must be absolute",
+    [`${dir}/../escape.wav`]: "start_system_audio_capture: the path must not contain a `..` segment",
+    [join(dir, "autostart.desktop")]: "start_system_audio_capture: the file name must end in .wav",
+    [join(dir, "missing", "x.wav")]: "start_system_audio_capture: the path's folder must exist",
+    [join(dir, "notes.wav")]: "start_system_audio_capture: the path names an existing file that is not a WAV file",
+    [join(dir, "x.wav") + "\0.sh"]: "start_system_audio_capture: the path must not contain a NUL character",
+  };
+  for (const [path, error] of Object.entries(refusals)) {
+    assert.deepEqual(await invoke("start_system_audio_capture", { path }), { error }, path);
+  }
+  assert.deepEqual(readdirSync(dir), ["notes.wav"]);
+  assert.equal(readFileSync(join(dir, "notes.wav"), "utf8"), "not a recording");
+  // Nothing was started, so a good path is accepted at once.
+  const good = join(dir, "good.wav");
+  assert.deepEqual(await invoke("start_system_audio_capture", { path: good }), { ok: good });
+  assert.deepEqual(await invoke("stop_system_audio_capture"), { ok: null });
 });
 
 test("system audio is captured into the WAV file the page names", async () => {

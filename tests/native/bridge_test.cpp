@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace quillo {
 namespace {
@@ -115,6 +116,39 @@ TEST_F(BridgeTest, HugeAndDeeplyNestedCallsAreAnsweredAndTheBridgeKeepsServing) 
   const std::string big_path(8 << 20, 'x');
   EXPECT_EQ(call(R"({"key":"secret","command":"start","args":{"path":")" + big_path + "\"}}")["ok"], big_path);
   EXPECT_EQ(call(R"({"key":"secret","command":"get_platform"})"), json({{"ok", "linux"}}));
+}
+
+TEST_F(BridgeTest, CallsBeyondWhatMayWaitAreRefusedAtOnce) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0;
+  bool open = false;
+  bridge_.add({"hold", RunsOn::Worker, {}, [&](const json&) -> Result<json> {
+                 std::unique_lock lock(mutex);
+                 ++inside;
+                 changed.notify_all();
+                 changed.wait(lock, [&] { return open; });
+                 return json(nullptr);
+               }});
+  const std::size_t calls = 2 + Workers::kMaxWaiting + 1;
+  std::vector<std::string> answers;
+  for (std::size_t i = 0; i < calls; ++i) {
+    bridge_.dispatch(R"({"key":"secret","command":"hold"})", [&](std::string a) { answers.push_back(a); });
+    if (i == 1) {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inside == 2; }));
+    }
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(json::parse(answers[0]), json({{"error", "hold: too many calls are waiting"}}));
+  {
+    std::lock_guard lock(mutex);
+    open = true;
+  }
+  changed.notify_all();
+  for (std::size_t i = 1; i < calls; ++i) main_.drain_one();
+  EXPECT_EQ(answers.size(), calls);
+  EXPECT_EQ(json::parse(answers.back()), json({{"ok", nullptr}}));
 }
 
 TEST(BridgeKey, IsFreshEachTime) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -54,6 +55,21 @@ class CaptureServiceTest : public ::testing::Test {
     return failures_;
   }
 
+  // Waits until the service has told `count` changes of the recording sign, and answers them.
+  std::vector<bool> recording_changes(std::size_t count) {
+    std::unique_lock lock(log_mutex_);
+    log_changed_.wait_for(lock, 5s, [&] { return recording_.size() >= count; });
+    return recording_;
+  }
+
+  static void let_stop(Script& script) {
+    {
+      std::lock_guard lock(script.mutex);
+      script.hold_stop = false;
+    }
+    script.changed.notify_all();
+  }
+
   static bool released(const std::shared_ptr<Script>& script) {
     return script->wait_until([](const Script& s) { return s.destroyed; });
   }
@@ -63,10 +79,19 @@ class CaptureServiceTest : public ::testing::Test {
   std::size_t sources_made_ = 0;
   std::mutex log_mutex_;
   std::vector<std::string> failures_;
+  std::condition_variable log_changed_;
+  std::vector<bool> recording_;
   CaptureService service_{[this] { return std::make_unique<ScriptedLoopbackSource>(scripts_.at(sources_made_++)); },
                           [this](std::string_view message) {
                             std::lock_guard lock(log_mutex_);
                             failures_.emplace_back(message);
+                          },
+                          [this](bool recording) {
+                            {
+                              std::lock_guard lock(log_mutex_);
+                              recording_.push_back(recording);
+                            }
+                            log_changed_.notify_all();
                           }};
 };
 
@@ -153,6 +178,69 @@ TEST_F(CaptureServiceTest, RestartRightAfterStopGivesTwoCompleteFiles) {
   EXPECT_EQ(read_wav(dir_ / "a.wav").data_size(), 480u * 8);
   EXPECT_EQ(read_wav(dir_ / "b.wav").data(), bytes_of({loud(240, 2)}));
   EXPECT_EQ(read_wav(dir_ / "b.wav").data_size(), 240u * 8);
+}
+
+// A stop answers before its thread has finished the file; a start on the same file waits for that
+// thread instead of writing the file alongside it.
+TEST_F(CaptureServiceTest, StartOnAFileStillBeingFinishedWaitsForIt) {
+  auto first = add_session({loud(480, 1)});
+  first->hold_stop = true;
+  auto second = add_session({loud(240, 2)});
+  const std::string path = (dir_ / "same.wav").string();
+
+  ASSERT_TRUE(service_.start(path).ok());
+  ASSERT_TRUE(first->wait_until([](const Script& s) { return s.released == 1; }));
+  service_.stop();
+  auto restarted = std::async(std::launch::async, [&] { return service_.start(path); });
+  EXPECT_EQ(restarted.wait_for(300ms), std::future_status::timeout) << "the start did not wait";
+  let_stop(*first);
+  ASSERT_EQ(restarted.get().value(), path);
+  ASSERT_TRUE(released(first));
+  ASSERT_TRUE(second->wait_until([](const Script& s) { return s.released == 1; }));
+  service_.stop();
+  ASSERT_TRUE(released(second));
+
+  const auto wav = read_wav(path);
+  EXPECT_EQ(wav.bytes.size(), 44u + 240 * 8);
+  EXPECT_EQ(wav.data_size(), 240u * 8);
+  EXPECT_EQ(wav.data(), bytes_of({loud(240, 2)}));
+}
+
+TEST_F(CaptureServiceTest, StartOnAFileThatStaysBusyIsRefusedAndLeavesTheStateIdle) {
+  auto stuck = add_session();
+  stuck->hold_stop = true;
+  const std::string path = (dir_ / "busy.wav").string();
+  ASSERT_TRUE(service_.start(path).ok());
+  service_.stop();
+
+  const auto before = std::chrono::steady_clock::now();
+  auto refused = service_.start(path);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), kFileStillFinishing);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, kSameFileWait);
+
+  auto other = add_session();
+  EXPECT_TRUE(service_.start((dir_ / "other.wav").string()).ok());
+  service_.stop();
+  let_stop(*stuck);
+  EXPECT_TRUE(released(stuck));
+  EXPECT_TRUE(released(other));
+}
+
+// The sign is on while any session thread lives, also while a stopped one finishes its file.
+TEST_F(CaptureServiceTest, RecordingSignLastsFromTheFirstSessionToTheEndOfTheLast) {
+  auto first = add_session();
+  first->hold_stop = true;
+  auto second = add_session();
+  ASSERT_TRUE(service_.start((dir_ / "a.wav").string()).ok());
+  EXPECT_EQ(recording_changes(1), std::vector<bool>{true});
+  service_.stop();
+  ASSERT_TRUE(service_.start((dir_ / "b.wav").string()).ok());
+  let_stop(*first);
+  ASSERT_TRUE(released(first));
+  service_.stop();
+  ASSERT_TRUE(released(second));
+  EXPECT_EQ(recording_changes(2), (std::vector<bool>{true, false}));
 }
 
 TEST_F(CaptureServiceTest, RelativePathLandsInTheCurrentDirectory) {

@@ -26,6 +26,7 @@ struct Script {
   std::deque<ScriptedPacket> packets;         // handed out in order; afterwards nothing plays
   std::optional<std::size_t> break_after;     // next_packet() fails once this many were handed out
   std::optional<std::size_t> fail_release_at; // release_packet() of this packet (0-based) fails
+  bool hold_stop = false;                     // stop() waits until this is cleared
 
   // What happened, in the capture thread.
   std::size_t handed_out = 0;
@@ -83,6 +84,10 @@ class ScriptedLoopbackSource final : public LoopbackSource {
   }
 
   Status stop() override {
+    {
+      std::unique_lock lock(script_->mutex);
+      script_->changed.wait(lock, [this] { return !script_->hold_stop; });
+    }
     update([](Script& s) { s.stopped = true; });
     return Done{};
   }
