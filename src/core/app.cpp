@@ -40,8 +40,10 @@ std::unique_ptr<EmbeddedContext> make_context(const AppOptions& options) {
 }  // namespace
 
 int run_app(const AppOptions& options) {
+  RecordingSign recording_sign(post_to_main);
   // Outlives the shell: a capture keeps running while the window is hidden.
-  capture::CaptureService capture(make_system_audio_source);
+  capture::CaptureService capture(make_system_audio_source, {},
+                                  [recording_sign](bool recording) { recording_sign.set(recording); });
   Workers workers(2);
   Bridge bridge(make_bridge_key(), workers, post_to_main);
   add_commands(bridge, capture);
@@ -54,8 +56,10 @@ int run_app(const AppOptions& options) {
       std::cerr << "Quillo: cannot open a link: " << opened.error() << '\n';
     }
   };
-  registrations.setup = [](Shell& shell) {
-    return setup_tray(shell, std::string(settings::kProductName));
+  registrations.setup = [&recording_sign](Shell& shell) {
+    Status made = setup_tray(shell, std::string(settings::kProductName));
+    if (made) recording_sign.attach(shell);
+    return made;
   };
   registrations.on_close_requested = [](Window& window) { (void)window.hide(); };
   registrations.bridge = &bridge;
@@ -63,6 +67,7 @@ int run_app(const AppOptions& options) {
   registrations.automation = options.automation;
 
   const Result<int> ran = run_shell(std::move(registrations));
+  recording_sign.detach();
   // A command still running uses the bridge: let it finish before the bridge goes.
   workers.join();
   if (!ran) {

@@ -43,6 +43,7 @@ struct TrayEvent {
 
 struct TrayIconSpec {
   std::string tooltip;
+  std::string recording_tooltip;  // while the computer's sound is being recorded
   std::vector<MenuItem> menu;
   bool menu_on_left_click = true;
   std::function<void(std::string_view item_id)> on_menu;  // main thread
@@ -55,6 +56,9 @@ class Shell {
   // Main thread.
   virtual Window* find_window(std::string_view label) = 0;
   virtual Status add_tray_icon(TrayIconSpec spec) = 0;
+  // The tray's sign that the computer's sound is being recorded: the recording tooltip and a
+  // recording variant of the image, or back to the usual ones.
+  virtual void show_recording(bool recording) = 0;
   // Ends the event loop with `code`; exits the process directly when the loop cannot be reached.
   virtual void exit(int code) = 0;
 };

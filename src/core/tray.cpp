@@ -12,12 +12,13 @@ void show_main_window(Shell& shell) {
   (void)window->focus();
 }
 
-Status setup_tray(Shell& shell, std::string tooltip) {
+Status setup_tray(Shell& shell, const std::string& product_name) {
   MenuItem quit{.id = "quit", .text = "Выйти", .enabled = true, .accelerator = ""};
   MenuItem show{.id = "show", .text = "Открыть Quillo", .enabled = true, .accelerator = ""};
 
   TrayIconSpec spec;
-  spec.tooltip = std::move(tooltip);
+  spec.tooltip = product_name;
+  spec.recording_tooltip = product_name + " — запись системного звука";
   spec.menu = {std::move(show), std::move(quit)};
   spec.on_menu = [&shell](std::string_view id) {
     if (id == "quit") {
@@ -33,5 +34,19 @@ Status setup_tray(Shell& shell, std::string tooltip) {
   };
   return shell.add_tray_icon(std::move(spec));
 }
+
+void RecordingSign::set(bool recording) const {
+  post_to_main_([state = state_, recording] {
+    state->recording = recording;
+    if (state->shell != nullptr) state->shell->show_recording(recording);
+  });
+}
+
+void RecordingSign::attach(Shell& shell) {
+  state_->shell = &shell;
+  if (state_->recording) shell.show_recording(true);
+}
+
+void RecordingSign::detach() { state_->shell = nullptr; }
 
 }  // namespace quillo

@@ -2,11 +2,12 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, test } from "node:test";
 import { installUrlRecorder } from "./support/handler.mjs";
-import { driveHost, newProfile, origin } from "./support/host.mjs";
+import { trayItem } from "./support/desktop.mjs";
+import { driveHost, newProfile, origin, settings } from "./support/host.mjs";
 import { waitFor } from "./support/wait.mjs";
 
 let host;
@@ -91,6 +92,27 @@ test("frames and pages elsewhere get no bridge", async () => {
   assert.equal(await host.page.execute("return typeof window.__nativeBridge"), "undefined");
   await host.page.navigate(`${origin}/`);
   assert.equal(await host.page.execute("return typeof window.__nativeBridge"), "object");
+});
+
+test("while the computer's sound is recorded, the tray says so", async () => {
+  const tray = await trayItem(settings.appId);
+  const sign = async () => ({
+    title: await tray.property("Title"),
+    label: await tray.property("XAyatanaLabel"),
+    icon: basename(await tray.property("IconName")),
+  });
+  const usual = { title: "Quillo", label: "", icon: "tray-icon.png" };
+  assert.deepEqual(await sign(), usual);
+  const path = join(mkdtempSync(join(tmpdir(), "quillo-sign-")), "sign.wav");
+  assert.deepEqual(await invoke("start_system_audio_capture", { path }), { ok: path });
+  const recording = {
+    title: "Quillo — запись системного звука",
+    label: "Quillo — запись системного звука",
+    icon: "tray-icon-recording.png",
+  };
+  await waitFor(async () => JSON.stringify(await sign()) === JSON.stringify(recording), "the recording sign");
+  assert.deepEqual(await invoke("stop_system_audio_capture"), { ok: null });
+  await waitFor(async () => JSON.stringify(await sign()) === JSON.stringify(usual), "the usual tray again");
 });
 
 test("the capture writes only a WAV file in an existing local folder", async () => {

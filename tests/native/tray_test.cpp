@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace quillo {
 namespace {
@@ -36,8 +38,10 @@ class RecordingShell : public Shell {
     return Done{};
   }
   void exit(int code) override { exit_code = code; }
+  void show_recording(bool recording) override { signs.push_back(recording); }
 
   RecordingWindow window;
+  std::vector<bool> signs;
   bool has_window = true;
   std::optional<TrayIconSpec> spec;
   std::optional<int> exit_code;
@@ -52,6 +56,7 @@ class TrayTest : public testing::Test {
 TEST_F(TrayTest, BuildsTheTwoItemMenu) {
   ASSERT_TRUE(shell_.spec.has_value());
   EXPECT_EQ(shell_.spec->tooltip, "Quillo");
+  EXPECT_EQ(shell_.spec->recording_tooltip, "Quillo — запись системного звука");
   ASSERT_EQ(shell_.spec->menu.size(), 2u);
   EXPECT_EQ(shell_.spec->menu[0].id, "show");
   EXPECT_EQ(shell_.spec->menu[0].text, "Открыть Quillo");
@@ -104,6 +109,35 @@ TEST_F(TrayTest, WindowFailuresAndAMissingWindowAreIgnored) {
   shell_.window.calls.clear();
   shell_.spec->on_menu("show");
   EXPECT_TRUE(shell_.window.calls.empty());
+}
+
+// Captures report from their own threads; the sign reaches the tray only through the main thread,
+// and only while the tray is there.
+TEST(RecordingSign, ReachesTheTrayOnTheMainThreadWhileAttached) {
+  std::vector<std::function<void()>> main_queue;
+  auto run_main = [&] {
+    for (auto& task : main_queue) task();
+    main_queue.clear();
+  };
+  RecordingSign sign([&](std::function<void()> task) { main_queue.push_back(std::move(task)); });
+  RecordingShell shell;
+
+  const RecordingSign from_capture = sign;
+  from_capture.set(true);  // before the tray exists
+  run_main();
+  EXPECT_TRUE(shell.signs.empty());
+  sign.attach(shell);
+  EXPECT_EQ(shell.signs, std::vector<bool>{true}) << "a capture already running is shown at once";
+
+  from_capture.set(false);
+  EXPECT_EQ(shell.signs.size(), 1u) << "changed off the main thread";
+  run_main();
+  EXPECT_EQ(shell.signs, (std::vector<bool>{true, false}));
+
+  from_capture.set(true);
+  sign.detach();
+  run_main();
+  EXPECT_EQ(shell.signs, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <gio/gio.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace quillo {
 namespace linux_shell {
@@ -32,17 +31,6 @@ GdkPixbuf* decode_png(const std::vector<unsigned char>& png) {
   return pixbuf == nullptr ? nullptr : GDK_PIXBUF(g_object_ref(pixbuf));
 }
 
-// The indicator host reads the icon from a file, so it goes into the user's cache.
-Result<std::string> write_tray_icon(const EmbeddedContext& context, const std::vector<unsigned char>& png) {
-  GCharPtr dir(g_build_filename(g_get_user_cache_dir(), context.app_id.c_str(), nullptr));
-  if (g_mkdir_with_parents(dir.get(), 0700) != 0) return Error{"cannot create " + std::string(dir.get())};
-  GCharPtr path(g_build_filename(dir.get(), "tray-icon.png", nullptr));
-  std::ofstream out(path.get(), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (!out) return Error{"cannot write " + std::string(path.get())};
-  return std::string(path.get());
-}
-
 }  // namespace
 
 Window* LinuxShell::find_window(std::string_view label) {
@@ -53,9 +41,18 @@ Window* LinuxShell::find_window(std::string_view label) {
 Status LinuxShell::add_tray_icon(TrayIconSpec spec) {
   auto png = page_icon(context_);
   if (!png) return Error{png.error()};
-  auto path = write_tray_icon(context_, png.value());
-  if (!path) return Error{path.error()};
-  return create_tray_indicator(std::move(spec), context_.app_id, path.value());
+  GObjectPtr<GdkPixbuf> icon(decode_png(png.value()));
+  if (!icon) return Error{"cannot decode the page icon"};
+  auto files = write_tray_icons(context_.app_id, icon.get());
+  if (!files) return Error{files.error()};
+  auto tray = TrayIndicator::create(std::move(spec), context_.app_id, std::move(files).value());
+  if (!tray) return Error{tray.error()};
+  tray_ = std::move(tray).value();
+  return Done{};
+}
+
+void LinuxShell::show_recording(bool recording) {
+  if (tray_) tray_->show_recording(recording);
 }
 
 void LinuxShell::exit(int code) {

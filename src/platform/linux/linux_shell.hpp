@@ -3,6 +3,7 @@
 
 #include "core/shell.hpp"
 #include "platform/linux/main_window.hpp"
+#include "platform/linux/tray_indicator.hpp"
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ class LinuxShell final : public Shell {
 
   Window* find_window(std::string_view label) override;
   Status add_tray_icon(TrayIconSpec spec) override;
+  void show_recording(bool recording) override;
   void exit(int code) override;
 
   void set_main_window(std::unique_ptr<MainWindow> window) { main_window_ = std::move(window); }
@@ -23,6 +25,7 @@ class LinuxShell final : public Shell {
  private:
   const EmbeddedContext& context_;
   std::unique_ptr<MainWindow> main_window_;
+  std::unique_ptr<TrayIndicator> tray_;
   int exit_code_ = 0;
 };
 

@@ -35,8 +35,12 @@ export async function closeWindow(title) {
   await run("wmctrl", ["-F", "-c", title]);
 }
 
+function itemPath(appId) {
+  return `/org/ayatana/NotificationItem/${appId.replaceAll(".", "_")}`;
+}
+
 function menuPath(appId) {
-  return `/org/ayatana/NotificationItem/${appId.replaceAll(".", "_")}/Menu`;
+  return `${itemPath(appId)}/Menu`;
 }
 
 async function findMenuOwner(appId) {
@@ -66,6 +70,20 @@ export async function trayMenu(appId) {
       const item = items.find((candidate) => candidate.label === label);
       if (!item) throw new Error(`no tray item "${label}" in ${JSON.stringify(items)}`);
       await call("--method", "com.canonical.dbusmenu.Event", String(item.id), "clicked", '<"">', "0");
+    },
+  };
+}
+
+// The StatusNotifier item's properties, as a tray host reads them.
+export async function trayItem(appId) {
+  const owner = await waitFor(() => findMenuOwner(appId), "the tray item on D-Bus");
+  return {
+    async property(name) {
+      const text = await output("gdbus", [
+        "call", "--session", "--dest", owner, "--object-path", itemPath(appId),
+        "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name,
+      ]);
+      return text.match(/^\(<'(.*)'>,\)$/)?.[1] ?? text;
     },
   };
 }
