@@ -1,5 +1,6 @@
 #include "platform/windows/tray_icon.hpp"
 
+#include "platform/windows/recording_icon.hpp"
 #include "platform/windows/win_text.hpp"
 
 #include <shellapi.h>
@@ -26,7 +27,7 @@ UINT command_id(std::size_t index) { return static_cast<UINT>(index + 1); }
 }  // namespace
 
 TrayIcon::TrayIcon(TrayIconSpec spec, MessageWindow& window, HICON image)
-    : spec_(std::move(spec)), window_(window), image_(image) {}
+    : spec_(std::move(spec)), window_(window), image_(image), recording_image_(make_recording_icon(image)) {}
 
 Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconSpec spec, MessageWindow& window, HICON image) {
   std::unique_ptr<TrayIcon> icon(new TrayIcon(std::move(spec), window, image));
@@ -58,16 +59,30 @@ TrayIcon::~TrayIcon() {
   NOTIFYICONDATAW data = icon_data(window_.hwnd());
   Shell_NotifyIconW(NIM_DELETE, &data);
   if (menu_ != nullptr) DestroyMenu(menu_);
+  if (recording_image_ != nullptr) DestroyIcon(recording_image_);
+}
+
+void TrayIcon::describe(NOTIFYICONDATAW& data) const {
+  data.hIcon = recording_ && recording_image_ != nullptr ? recording_image_ : image_;
+  const std::wstring tip = widen(recording_ ? spec_.recording_tooltip : spec_.tooltip);
+  const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
+  std::copy_n(tip.data(), length, data.szTip);
+  data.szTip[length] = L'\0';
+}
+
+void TrayIcon::show_recording(bool recording) {
+  recording_ = recording;
+  NOTIFYICONDATAW data = icon_data(window_.hwnd());
+  data.uFlags = NIF_ICON | NIF_TIP | NIF_SHOWTIP;
+  describe(data);
+  Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
 Status TrayIcon::add() {
   NOTIFYICONDATAW data = icon_data(window_.hwnd());
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
   data.uCallbackMessage = kNotification;
-  data.hIcon = image_;
-  const std::wstring tip = widen(spec_.tooltip);
-  const std::size_t length = std::min(tip.size(), std::size(data.szTip) - 1);
-  std::copy_n(tip.data(), length, data.szTip);
+  describe(data);
   if (!Shell_NotifyIconW(NIM_ADD, &data)) return Error{"cannot add the tray icon"};
   // Version 4 reports the icon's events in LOWORD(lparam) and sends WM_CONTEXTMENU for the menu.
   data.uVersion = NOTIFYICON_VERSION_4;

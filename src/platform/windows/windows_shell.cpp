@@ -67,6 +67,10 @@ Status WindowsShell::add_tray_icon(TrayIconSpec spec) {
   return Done{};
 }
 
+void WindowsShell::show_recording(bool recording) {
+  if (tray_) tray_->show_recording(recording);
+}
+
 void WindowsShell::exit(int code) {
   if (loop_running_) {
     PostQuitMessage(code);

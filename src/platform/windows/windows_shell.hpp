@@ -18,6 +18,7 @@ class WindowsShell final : public Shell {
 
   Window* find_window(std::string_view label) override;
   Status add_tray_icon(TrayIconSpec spec) override;
+  void show_recording(bool recording) override;
   void exit(int code) override;
 
   // Main thread. Runs the event loop until exit() or a failure ends it; answers the exit code.
