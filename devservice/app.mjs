@@ -5,7 +5,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { assistantRoutes } from "./assistant.mjs";
 import { authRoutes } from "./auth.mjs";
 import { controlRoutes } from "./control.mjs";
-import { takeFault } from "./faults.mjs";
+import { holdRequest, takeFault } from "./faults.mjs";
 import { historyRoutes } from "./history.mjs";
 import { ApiError, MiB, sendJson, sendText } from "./http.mjs";
 import { jobRoutes } from "./jobs.mjs";
@@ -82,7 +82,8 @@ async function sendError(req, res, error) {
   sendJson(res, known ? error.status : 500, { detail: known ? error.detail : "Internal Server Error" });
 }
 
-async function applyFault(req, res, fault) {
+async function applyFault(state, req, res, fault, path) {
+  if (fault.hold) await holdRequest(state, fault, req.method, path);
   if (fault.delayMs > 0) await sleep(fault.delayMs);
   if (fault.drop) {
     req.socket.destroy();
@@ -155,7 +156,7 @@ export function createDevService(overrides = {}) {
     const fault = takeFault(state, req.method, path);
     if (fault) {
       entry.fault = fault.id;
-      if (await applyFault(req, res, fault)) return;
+      if (await applyFault(state, req, res, fault, path)) return;
     }
     if (path === "/api" || path.startsWith("/api/")) return sendResult(res, await route(matchApi, context, req.method, path));
     if (options.pageDir && (req.method === "GET" || req.method === "HEAD")) return servePage(options.pageDir, path, req, res);

@@ -1,6 +1,6 @@
 // Test-only endpoints under /__control/: not part of the real API, never faulted or recorded.
 import { ApiError, readJson } from "./http.mjs";
-import { addFault, describeFault } from "./faults.mjs";
+import { addFault, describeFault, describeHeld, releaseHeld } from "./faults.mjs";
 import { resetState } from "./state.mjs";
 
 function lastCode({ state, url }) {
@@ -23,7 +23,18 @@ function listFaults({ state }) {
 
 function clearFaults({ state }) {
   state.faults.length = 0;
+  releaseHeld(state);
   return { status: 200, body: { ok: true } };
+}
+
+function listHeld({ state }) {
+  return { status: 200, body: { held: state.held.map(describeHeld) } };
+}
+
+async function release({ state, req }) {
+  const { fault } = await readJson(req);
+  if (fault !== undefined && typeof fault !== "string") throw new ApiError(400, "fault must be a fault id");
+  return { status: 200, body: { released: releaseHeld(state, fault) } };
 }
 
 function reset({ state, closeIdleConnections }) {
@@ -76,6 +87,8 @@ export const controlRoutes = [
   ["POST", "/__control/faults", programFault],
   ["GET", "/__control/faults", listFaults],
   ["DELETE", "/__control/faults", clearFaults],
+  ["GET", "/__control/held", listHeld],
+  ["POST", "/__control/release", release],
   ["POST", "/__control/reset", reset],
   ["GET", "/__control/requests", requests],
   ["GET", "/__control/events", events],

@@ -49,11 +49,12 @@ export function addFault(state, spec) {
     skip: optionalInteger(spec, "skip", 0, 1_000_000) ?? 0,
     probability,
     seed: optionalInteger(spec, "seed", 0, 0xffffffff),
+    hold: spec.hold === true,
     hits: 0,
   };
   fault.random = fault.seed === null ? Math.random : seededRandom(fault.seed);
-  if (fault.status === null && !fault.drop && fault.delayMs === 0) {
-    throw new ApiError(400, "a fault needs status, drop or delay_ms");
+  if (fault.status === null && !fault.drop && fault.delayMs === 0 && !fault.hold) {
+    throw new ApiError(400, "a fault needs status, drop, delay_ms or hold");
   }
   fault.pattern = globToRegExp(fault.path);
   state.faults.push(fault);
@@ -81,4 +82,23 @@ export function takeFault(state, method, path) {
     if (fault.count === 0) state.faults.splice(state.faults.indexOf(fault), 1);
   }
   return fault;
+}
+
+/** Keeps a request waiting until a test releases it, so an answer can arrive exactly when wanted. */
+export function holdRequest(state, fault, method, path) {
+  return new Promise((release) => {
+    state.held.push({ fault: fault.id, method, path, at: new Date().toISOString(), release });
+  });
+}
+
+/** Lets the held requests of one fault (or all of them) go on; answers how many were waiting. */
+export function releaseHeld(state, faultId) {
+  const released = state.held.filter((held) => faultId === undefined || held.fault === faultId);
+  state.held = state.held.filter((held) => !released.includes(held));
+  for (const held of released) held.release();
+  return released.length;
+}
+
+export function describeHeld({ release: _release, ...held }) {
+  return held;
 }

@@ -35,6 +35,9 @@ export function resetState(state) {
   state.uploads = new Map();
   state.recordings = new Map();
   state.reviews = [];
+  // Requests held by a fault until a test releases them; a reset lets them go first.
+  for (const held of state.held ?? []) held.release();
+  state.held = [];
   state.faults = [];
   state.requests = [];
   state.events = [];

@@ -56,3 +56,23 @@ test("faults are checked and reset clears them", async () => {
   await service.request("POST", "/__control/reset");
   assert.equal((await service.request("GET", "/api/health")).status, 200);
 });
+
+test("a held request waits, is listed, and gets its real answer once released", async () => {
+  const { body: fault } = await service.request("POST", "/__control/faults", { json: { path: "/api/health", hold: true, count: 1 } });
+  const answer = fetch(`${service.url}/api/health`);
+  let held = [];
+  while (held.length === 0) held = (await service.request("GET", "/__control/held")).body.held;
+  assert.deepEqual(held.map(({ fault: id, method, path }) => [id, method, path]), [[fault.id, "GET", "/api/health"]]);
+  assert.deepEqual((await service.request("POST", "/__control/release", { json: { fault: fault.id } })).body, { released: 1 });
+  const released = await answer;
+  assert.deepEqual([released.status, await released.json()], [200, { status: "ok" }]);
+  assert.deepEqual((await service.request("GET", "/__control/held")).body.held, []);
+});
+
+test("a reset lets held requests go, so nothing hangs past a test", async () => {
+  await service.request("POST", "/__control/faults", { json: { path: "/api/health", hold: true, status: 503 } });
+  const answer = fetch(`${service.url}/api/health`);
+  while ((await service.request("GET", "/__control/held")).body.held.length === 0);
+  await service.request("POST", "/__control/reset");
+  assert.equal((await answer).status, 503);
+});

@@ -36,6 +36,7 @@ export const en: Record<I18nKey, string> = {
   auth_wait_session: "The code is still being sent. Please wait a few seconds.",
   auth_error_invalid: "Invalid code.",
   auth_error_expired: "The code has expired. Request a new code.",
+  auth_error_answer: "The service did not confirm the sign-in. Please try again.",
   err_send_code: "Failed to send the code. Please try again.",
   err_email: "Enter a valid email",
   err_code: "Enter the code",

@@ -36,6 +36,7 @@ export const kk: Record<I18nKey, string> = {
   auth_wait_session: "Код әлі жіберіліп жатыр. Бірнеше секунд күтіңіз.",
   auth_error_invalid: "Код қате.",
   auth_error_expired: "Кодтың мерзімі өтті. Жаңа код сұраңыз.",
+  auth_error_answer: "Сервис кіруді растамады. Қайта көріңіз.",
   err_send_code: "Кодты жіберу мүмкін болмады. Қайта көріңіз.",
   err_email: "Email дұрыс енгізіңіз",
   err_code: "Кодты енгізіңіз",

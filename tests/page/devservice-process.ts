@@ -13,11 +13,20 @@ export interface FaultSpec {
   body?: string;
   delay_ms?: number;
   drop?: boolean;
+  /** Keeps matching requests waiting until `release`; then the real answer (or `status`) goes out. */
+  hold?: boolean;
   count?: number;
   skip?: number;
   probability?: number;
   /** Rolls `probability` on a generator of its own, so the same requests fail on every run. */
   seed?: number;
+}
+
+export interface HeldRequest {
+  fault: string;
+  method: string;
+  path: string;
+  at: string;
 }
 
 export interface ServiceEvent {
@@ -54,7 +63,12 @@ export interface SignedInUser {
 export interface DevService {
   url: string;
   lastCode(email: string): Promise<string>;
-  fault(spec: FaultSpec): Promise<void>;
+  /** Programs a fault and answers its id. */
+  fault(spec: FaultSpec): Promise<string>;
+  /** The requests that `hold` faults keep waiting. */
+  held(): Promise<HeldRequest[]>;
+  /** Lets the held requests of one fault (of all without an id) go on. */
+  release(faultId?: string): Promise<void>;
   clearFaults(): Promise<void>;
   reset(): Promise<void>;
   events(type?: string): Promise<ServiceEvent[]>;
@@ -110,7 +124,13 @@ export async function startDevService(pageDir: string, admins: string[] = []): P
       return answer.code;
     },
     async fault(spec) {
-      await call(url, "POST", "/__control/faults", spec);
+      return (await call<{ id: string }>(url, "POST", "/__control/faults", spec)).id;
+    },
+    async held() {
+      return (await call<{ held: HeldRequest[] }>(url, "GET", "/__control/held")).held;
+    },
+    async release(faultId) {
+      await call(url, "POST", "/__control/release", faultId === undefined ? {} : { fault: faultId });
     },
     async clearFaults() {
       await call(url, "DELETE", "/__control/faults");

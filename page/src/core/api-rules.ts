@@ -35,6 +35,20 @@ function messageOfBody(body: string): string {
   return JSON.stringify(parsed);
 }
 
+/**
+ * An identifier from the service as one path segment: escaped, so "../history" cannot reach
+ * another endpoint with the token attached. "", "." and ".." stay what they are once escaped and
+ * would still move the address, so they are refused.
+ */
+export function pathSegment(id: unknown): string {
+  const segment = encodeURIComponent(typeof id === "string" || typeof id === "number" ? String(id) : "");
+  if (/^\.{0,2}$/.test(segment)) throw new Error(`Invalid identifier: ${JSON.stringify(id ?? null)}`);
+  return segment;
+}
+
+/** The start of the message of a 2xx answer that lacks what the call needs. */
+export const MALFORMED_ANSWER = "Malformed service answer";
+
 export async function parseApiErrorResponse(response: Response): Promise<string> {
   return errorMessageOfBody(await response.text(), response.status);
 }

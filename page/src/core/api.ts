@@ -1,11 +1,11 @@
 // Service API conventions (base URL, bearer token, error messages) and the account endpoints.
 import { SIGNED_OUT, type AccountSnapshot } from "./account";
-import { parseApiErrorResponse } from "./api-rules";
+import { MALFORMED_ANSWER, parseApiErrorResponse, pathSegment } from "./api-rules";
 import { AUTH_BASE_URL } from "./base-url";
 import { reportFrontendError } from "./monitoring";
 
 export { AUTH_BASE_URL };
-export { normalizeEmail, parseApiErrorResponse } from "./api-rules";
+export { normalizeEmail, parseApiErrorResponse, pathSegment } from "./api-rules";
 
 /** The Service error: a plain error whose message is the only thing callers look at. */
 export function serviceError(message: string): Error {
@@ -44,18 +44,32 @@ export interface ApiErrorDescription {
   context?: Record<string, unknown>;
 }
 
-/** Reports a failed answer without waiting and raises its Service error. */
-export async function throwApiError(response: Response, description: ApiErrorDescription): Promise<never> {
-  const message = await parseApiErrorResponse(response);
+function reportAndRaise(status: number, message: string, description: ApiErrorDescription): never {
   void reportFrontendError({
     title: description.title,
     message,
     route: description.route,
-    statusCode: response.status,
+    statusCode: status,
     userEmail: description.userEmail,
     context: description.context ?? {},
   });
   throw serviceError(message);
+}
+
+/** Reports a failed answer without waiting and raises its Service error. */
+export async function throwApiError(response: Response, description: ApiErrorDescription): Promise<never> {
+  return reportAndRaise(response.status, await parseApiErrorResponse(response), description);
+}
+
+/** A 2xx answer that lacks what the call needs is a failure too: nothing of it is used. */
+function throwMalformedAnswer(response: Response, missing: string, description: ApiErrorDescription): never {
+  return reportAndRaise(response.status, `${MALFORMED_ANSWER}: no ${missing}`, description);
+}
+
+/** An identifier of the answer that the page will send back: a non-empty text or a number. */
+function identifierOf(value: unknown): string | null {
+  if (typeof value === "number" && Number.isFinite(value)) return String(value);
+  return typeof value === "string" && value !== "" ? value : null;
 }
 
 /** POSTs one JSON object; a network failure reaches the caller unchanged. */
@@ -68,9 +82,13 @@ export function postJson(path: string, body: unknown, headers: Record<string, st
 }
 
 export async function apiStart(email: string): Promise<{ session_id: string }> {
+  const description = { title: "Auth start failed", route: "/api/auth/start", userEmail: email };
   const response = await postJson("/api/auth/start", { email });
-  if (!response.ok) return throwApiError(response, { title: "Auth start failed", route: "/api/auth/start", userEmail: email });
-  return response.json();
+  if (!response.ok) return throwApiError(response, description);
+  const answer = (await response.json()) as { session_id?: unknown } | null;
+  const sessionId = identifierOf(answer?.session_id);
+  if (sessionId === null) return throwMalformedAnswer(response, "session_id", description);
+  return { ...answer, session_id: sessionId };
 }
 
 export interface VerifyAnswer {
@@ -80,9 +98,13 @@ export interface VerifyAnswer {
 }
 
 export async function apiVerify(sessionId: string, code: string): Promise<VerifyAnswer> {
+  const description = { title: "Auth verify failed", route: "/api/auth/verify" };
   const response = await postJson("/api/auth/verify", { session_id: sessionId, code });
-  if (!response.ok) return throwApiError(response, { title: "Auth verify failed", route: "/api/auth/verify" });
-  return response.json();
+  if (!response.ok) return throwApiError(response, description);
+  const answer = (await response.json()) as VerifyAnswer | null;
+  // Without a token there is no sign-in: storing anything else would send "Bearer undefined".
+  if (typeof answer?.token !== "string" || answer.token === "") return throwMalformedAnswer(response, "token", description);
+  return answer;
 }
 
 /** The Account snapshot from the service; never fails, and asks nothing without a token. */
@@ -127,13 +149,13 @@ export function apiHistory(): Promise<{ items?: HistoryEntry[] }> {
   return getWithToken("/api/history");
 }
 
-export function apiHistoryItem(id: string | number): Promise<HistoryEntry> {
-  return getWithToken("/api/history/" + id);
+export async function apiHistoryItem(id: string | number): Promise<HistoryEntry> {
+  return getWithToken("/api/history/" + pathSegment(id));
 }
 
 export async function apiHistorySendEmail(id: string | number, sendEmail: boolean, sendAudio: boolean): Promise<{ warning?: string }> {
   const headers = requiredAuthHeader();
-  const route = "/api/history/" + id + "/email";
+  const route = "/api/history/" + pathSegment(id) + "/email";
   const response = await postJson(route, { send_email: sendEmail, send_audio: sendAudio }, headers);
   if (!response.ok) return throwApiError(response, { title: "History email send failed", route });
   return response.json();

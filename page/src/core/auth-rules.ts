@@ -1,4 +1,5 @@
 // Sign-in decisions that need no page: the dialog's hint, the countdown text, verification errors.
+import { MALFORMED_ANSWER } from "./api-rules";
 import type { I18nKey } from "./texts";
 
 export interface AuthState {
@@ -6,13 +7,22 @@ export interface AuthState {
   sending: boolean;
   sessionId: string | null;
   expiresAt: number | null;
+  /** A code is being checked: the dialog says so in every language it is redrawn in. */
+  verifying: boolean;
 }
 
-export const INITIAL_AUTH_STATE: AuthState = Object.freeze({ step: "email", sending: false, sessionId: null, expiresAt: null });
+export const INITIAL_AUTH_STATE: AuthState = Object.freeze({
+  step: "email",
+  sending: false,
+  sessionId: null,
+  expiresAt: null,
+  verifying: false,
+});
 
 export const OTP_TTL_MS = 300_000;
 
 export function authHintKey(state: AuthState): I18nKey {
+  if (state.verifying) return "auth_verifying";
   if (state.step !== "code") return "auth_hint";
   return state.sending ? "auth_sending" : "auth_hint_code";
 }
@@ -24,7 +34,11 @@ export function formatOtpCountdown(ms: number): string {
   return `${pad(Math.floor(total / 60))}:${pad(total % 60)}`;
 }
 
-/** The text key of a failed verification: only a message naming expiry differs from a wrong code. */
+/**
+ * The text key of a failed verification: a message naming expiry, and an accepted code whose answer
+ * carried no token, differ from a wrong code.
+ */
 export function authVerifyErrorKey(message: string): I18nKey {
+  if (message.startsWith(MALFORMED_ANSWER)) return "auth_error_answer";
   return /expired/i.test(message) ? "auth_error_expired" : "auth_error_invalid";
 }

@@ -52,10 +52,16 @@ export function syncAuthUi(): void {
   setShown($("#tsModalStepEmail"), authState.step === "email");
   setShown($("#tsModalStepCode"), authState.step === "code");
   const verify = $<HTMLButtonElement>("#authVerify");
-  if (verify) verify.disabled = authState.sending || !authState.sessionId;
+  if (verify) verify.disabled = authState.sending || authState.verifying || !authState.sessionId;
   const hint = $("#tsAuthHint");
   if (hint) hint.textContent = tr(authHintKey(authState)) || tr("auth_hint");
   renderAuthTimer();
+}
+
+/** While a code is checked the confirm button stays disabled and the hint says so, in any language. */
+export function setAuthVerifying(verifying: boolean): void {
+  authState = { ...authState, verifying };
+  syncAuthUi();
 }
 
 export function showErr(text: string): void {
@@ -108,7 +114,7 @@ export async function onAuthSend(): Promise<void> {
   const send = $<HTMLButtonElement>("#authSend");
   if (send) send.disabled = true;
   setShown($("#tsAuthError"), false);
-  authState = { step: "code", sending: true, sessionId: null, expiresAt: null };
+  authState = { ...INITIAL_AUTH_STATE, step: "code", sending: true };
   syncAuthUi();
   $<HTMLInputElement>("#authCode")?.focus();
   try {
@@ -116,7 +122,7 @@ export async function onAuthSend(): Promise<void> {
     if (!isNewest()) return;
     const sessionId = String(answer.session_id);
     const expiresAt = Date.now() + OTP_TTL_MS;
-    authState = { step: "code", sending: false, sessionId, expiresAt };
+    authState = { ...INITIAL_AUTH_STATE, step: "code", sessionId, expiresAt };
     storage((store) => store.setItem(SESSION_KEY, sessionId));
     startAuthCodeTimer(expiresAt);
     syncAuthUi();

@@ -40,11 +40,33 @@ interface ErrorLike {
   stack?: unknown;
 }
 
+function fieldOf(value: unknown, field: keyof ErrorLike): unknown {
+  if (value === null || (typeof value !== "object" && typeof value !== "function")) return undefined;
+  return (value as ErrorLike)[field];
+}
+
 function textField(value: unknown, field: keyof ErrorLike): string {
-  if (value === null || (typeof value !== "object" && typeof value !== "function")) return "";
-  const text = (value as ErrorLike)[field];
+  const text = fieldOf(value, field);
   return typeof text === "string" ? text : "";
 }
+
+/** Any value as readable text: a plain object as its JSON, never "[object Object]". */
+export function readableText(value: unknown): string {
+  if (value === undefined || value === null) return "";
+  if (typeof value === "string") return value;
+  if (typeof value === "object" && !(value instanceof Error) && value.toString === Object.prototype.toString) {
+    try {
+      const json = JSON.stringify(value);
+      if (typeof json === "string") return json;
+    } catch {
+      // A cycle: fall back to the platform's own text.
+    }
+  }
+  return String(value);
+}
+
+/** A line or column number as the event gives it; 0 is a real place, only a missing one is null. */
+const placeNumber = (value: number | undefined): number | null => (typeof value === "number" && Number.isFinite(value) ? value : null);
 
 /** What an uncaught script error reports, from the parts of the window's "error" event. */
 export function uncaughtErrorDescription(
@@ -53,23 +75,22 @@ export function uncaughtErrorDescription(
 ): ErrorDescription {
   return {
     title: "Unhandled frontend error",
-    message: textField(event.error, "message") || event.message || "Unhandled window error",
+    message: readableText(fieldOf(event.error, "message")) || event.message || "Unhandled window error",
     detail: textField(event.error, "stack"),
     route: pagePath,
     context: {
       filename: event.filename || "",
-      lineno: event.lineno || null,
-      colno: event.colno || null,
+      lineno: placeNumber(event.lineno),
+      colno: placeNumber(event.colno),
     },
   };
 }
 
 /** What an unhandled promise rejection reports, from its reason. */
 export function rejectionDescription(reason: unknown, pagePath: string): ErrorDescription {
-  const asText = reason === undefined || reason === null ? "" : String(reason);
   return {
     title: "Unhandled promise rejection",
-    message: textField(reason, "message") || asText || "Unhandled promise rejection",
+    message: readableText(fieldOf(reason, "message")) || readableText(reason) || "Unhandled promise rejection",
     detail: textField(reason, "stack"),
     route: pagePath,
   };

@@ -1,5 +1,5 @@
 // Handler registration and the start-up sequence of the page.
-import { setCachedMe } from "./account";
+import { currentSignIn, setCachedMe } from "./account";
 import { syncAiPanelPlacement } from "./ai-placement";
 import { apiMe } from "./api";
 import { onAssistantAction, onAssistantClose, syncAssistantHint } from "./assistant";
@@ -10,7 +10,7 @@ import { handleDialogKeys } from "./dialog";
 import { $ } from "./dom";
 import { setLang } from "./i18n";
 import { attachLiveMirrors } from "./live-mirror";
-import { setMode } from "./modes";
+import { currentMode, setMode } from "./modes";
 import { attachWindowErrorHandlers } from "./monitoring";
 import { resolveNoticeModal } from "./notice";
 import { onAuthVerify, onLogout } from "./sign-in";
@@ -74,12 +74,16 @@ export async function init(): Promise<void> {
   syncAiPanelPlacement();
   renderSummary("");
   clearTranscriptResult();
-  setCachedMe(await apiMe());
+  // A sign-in or sign-out while the service is asked makes its answer stale.
+  const signIn = currentSignIn();
+  const me = await apiMe();
+  if (signIn.isCurrent()) setCachedMe(me);
   updateStatusText();
   updateRecordHint();
   await refreshHistory();
   setTab("work");
-  setMode("record");
+  // The markup starts in record mode; a mode the user picked meanwhile, with its file or link, stays.
+  if (currentMode === "record") setMode("record");
   await recoverMeetingRecording();
   await loadReviews();
   initReviewsSection();

@@ -1,8 +1,8 @@
 // Verifying the code, what follows a sign-in, sign-out, and the sign-in that e-mail delivery needs.
-import { cachedMe, setCachedMe, SIGNED_OUT } from "./account";
+import { cachedMe, changeSignIn, currentSignIn, setCachedMe, SIGNED_OUT } from "./account";
 import { apiVerify, readAccount } from "./api";
 import { authVerifyErrorKey } from "./auth-rules";
-import { authIntent, closeModal, currentAuthSessionId, openModal, resetAuthFlow, showErr, syncAuthUi } from "./auth";
+import { authIntent, closeModal, currentAuthSessionId, openModal, resetAuthFlow, setAuthVerifying, showErr } from "./auth";
 import { $, setShown } from "./dom";
 import { currentLang, tr } from "./i18n";
 import { showStatusMessage, updateStatusText } from "./status";
@@ -47,11 +47,8 @@ export async function onAuthVerify(): Promise<void> {
     showErr(tr("auth_wait_session"));
     return;
   }
-  const verify = $<HTMLButtonElement>("#authVerify");
-  if (verify) verify.disabled = true;
   setShown($("#tsAuthError"), false);
-  const hint = $("#tsAuthHint");
-  if (hint) hint.textContent = tr("auth_verifying");
+  setAuthVerifying(true);
   try {
     const answer = await apiVerify(sessionId, code);
     localStorage.setItem("ts_token", answer.token);
@@ -59,7 +56,7 @@ export async function onAuthVerify(): Promise<void> {
     if (authIntent === "signup" && isNewUser) trackLeadEvent();
     trackAuthSuccess(isNewUser);
     // Provisional until the service's own answer about the user comes back.
-    setCachedMe({ authenticated: true, email: answer.user?.email || cachedMe.email || null });
+    changeSignIn({ authenticated: true, email: answer.user?.email || cachedMe.email || null });
     updateStatusText();
     await refreshHistory();
     closeModal();
@@ -70,8 +67,8 @@ export async function onAuthVerify(): Promise<void> {
   } catch (error) {
     showErr(authVerifyErrorMessage(error));
   } finally {
-    if (verify) verify.disabled = false;
-    syncAuthUi();
+    // Puts back the confirm button and the hint of the current step.
+    setAuthVerifying(false);
   }
 }
 
@@ -87,11 +84,13 @@ function resumePendingSubmit(): void {
 
 /**
  * Reads the snapshot from the service again. Without a verdict from the service the provisional one
- * stays: a passing outage must not sign out a user whose code was just accepted.
+ * stays: a passing outage must not sign out a user whose code was just accepted. An answer that
+ * comes after a sign-out (or another sign-in) is about a sign-in that is gone.
  */
 async function refreshAccount(): Promise<void> {
+  const signIn = currentSignIn();
   const snapshot = await readAccount();
-  if (!snapshot) return;
+  if (!snapshot || !signIn.isCurrent()) return;
   setCachedMe(snapshot);
   updateStatusText();
   void refreshHistory();
@@ -108,7 +107,7 @@ export function onLogout(): void {
   } catch {
     // Nothing stored that could be removed.
   }
-  setCachedMe(SIGNED_OUT);
+  changeSignIn(SIGNED_OUT);
   setCurrentTranscriptId(null);
   updateStatusText();
   // The local entries of a signed-out user take the service's place.

@@ -3,6 +3,7 @@ import { cachedMe } from "./account";
 import { getStoredToken } from "./api";
 import { syncAssistantHint } from "./assistant";
 import { $, $$, setLiveness, setShown } from "./dom";
+import { createGeneration, type Stamp } from "./generation";
 import { tr } from "./i18n";
 import { syncMeetingUi } from "../recording/panel";
 import { syncResendButton } from "../workflows/result-view";
@@ -15,15 +16,28 @@ const TONE_COLOURS: Record<StatusTone, string> = {
   error: "var(--danger)",
 };
 
-export function showStatusMessage(message: string, tone: StatusTone = "info"): void {
+/** Each message replaces the one before; its stamp stays current until then. */
+const statusMessages = createGeneration();
+
+export function showStatusMessage(message: string, tone: StatusTone = "info"): Stamp {
+  const shown = statusMessages.next();
   const line = $("#tsActionStatus");
-  if (!line) return;
+  if (!line) return shown;
   const text = $("#tsActionStatusText") ?? line;
   text.textContent = message;
   line.dataset.tone = tone;
   setLiveness(line, tone === "error");
   line.style.display = message ? "flex" : "none";
   line.style.color = TONE_COLOURS[tone];
+  return shown;
+}
+
+/**
+ * Takes down the "in progress" line of a flow whose answer was dropped, so it does not promise an
+ * outcome that will never come; a later message of anyone else stays.
+ */
+export function withdrawStatusMessage(shown: Stamp): void {
+  if (shown.isCurrent()) showStatusMessage("");
 }
 
 /**

@@ -1,4 +1,5 @@
 // The form submitted in record mode: finalize the recorded session and show its transcription.
+import { claimAccount } from "../core/account";
 import { tr } from "../core/i18n";
 import { reportFrontendError } from "../core/monitoring";
 import { resetProgress, startProgress } from "../core/progress";
@@ -42,7 +43,8 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
   if (state.meetingSessionId !== sessionId) return;
   state.setMeetingFinalizing(true);
   syncMeetingUi();
-  startProgress();
+  const account = claimAccount();
+  const bar = startProgress();
   showStatusMessage(tr("record_processing"), "info");
   trackTranscriptionAttempt({ mode: "recording", background: false });
   pushMeetingDiagnostic("info", "recording_finalize_requested", `sendEmail=${sendEmail} sendAudio=${sendAudio}`);
@@ -58,7 +60,7 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
     if (!isMeetingSessionAlive(epoch)) return;
     pushMeetingDiagnostic("info", "recording_finalize_ok", `transcript=${answer?.transcript_id ?? "none"}`);
     try {
-      await showFinishedRun({ mode: "recording", sendEmail, sendAudio }, answer);
+      await showFinishedRun({ mode: "recording", sendEmail, sendAudio, account, bar }, answer);
     } finally {
       // The service has consumed the session, whatever happens on screen.
       resetMeetingRecording();
@@ -66,7 +68,7 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
   } finally {
     state.setMeetingFinalizing(false);
     syncMeetingUi();
-    resetProgress();
+    resetProgress(bar);
   }
 }
 

@@ -2,11 +2,11 @@
 import { syncAiPanelPlacement } from "../core/ai-placement";
 import { $, $$, setShown } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
-import { showStatusMessage } from "../core/status";
+import { showStatusMessage, withdrawStatusMessage } from "../core/status";
 import { dictionaryText, inlineText } from "../core/texts";
 import { apiAiProcessText } from "./ai-api";
 import { copyAreaText } from "./result-actions";
-import { currentSummaryText, currentTranscriptText, hasTranscript, syncResultActions } from "./result-view";
+import { currentResult, currentSummaryText, currentTranscriptText, hasTranscript, syncResultActions } from "./result-view";
 import { asText, errorLine } from "./values";
 
 export let currentAiAnswer = "";
@@ -30,9 +30,11 @@ export function syncAiPanelVisibility(): void {
   $("#tsAiPrompt")?.setAttribute("placeholder", tr("ai_placeholder"));
 }
 
-/** Part of clearing the result: no answer, no prompt, no request counted as running. */
+/**
+ * Part of clearing the result: no answer, no prompt. A request still running keeps the button
+ * disabled until it ends, so two never run at once.
+ */
 export function resetAiPanel(): void {
-  aiProcessing = false;
   renderAiAnswer("");
   const prompt = $<HTMLTextAreaElement>("#tsAiPrompt");
   if (prompt) prompt.value = "";
@@ -60,14 +62,18 @@ async function onAiProcess(): Promise<void> {
   }
   aiProcessing = true;
   syncResultActions();
-  showStatusMessage(tr("ai_processing"), "info");
+  // The answer belongs to this transcript: cleared or replaced meanwhile, it is dropped.
+  const result = currentResult();
+  const line = showStatusMessage(tr("ai_processing"), "info");
   try {
     const answer = await apiAiProcessText(transcript, prompt, currentSummaryText);
+    if (!result.isCurrent()) return withdrawStatusMessage(line);
     renderAiAnswer(asText(answer?.answer));
     $("#tsAiAnswer")?.scrollIntoView({ behavior: "smooth", block: "center" });
     showStatusMessage(inlineText(currentLang, { ru: "Готово ✅", en: "Done ✅" }), "ok");
   } catch (err) {
     console.error(err);
+    if (!result.isCurrent()) return withdrawStatusMessage(line);
     showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
     aiProcessing = false;

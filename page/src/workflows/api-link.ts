@@ -1,5 +1,5 @@
 // Link transcription and the background job status.
-import { AUTH_BASE_URL, postJson, requiredAuthHeader, serviceError, storedAuthHeader, throwApiError } from "../core/api";
+import { AUTH_BASE_URL, pathSegment, postJson, requiredAuthHeader, serviceError, storedAuthHeader, throwApiError } from "../core/api";
 import type { TranscriptionAnswer } from "./api-upload";
 
 export interface JobStatusAnswer {
@@ -21,7 +21,7 @@ export async function apiTranscribeLink(url: string, sendEmail: boolean, sendAud
 /** Needs a token; a failed answer carries its raw body and is not reported. */
 export async function apiJobStatus(jobId: string): Promise<JobStatusAnswer> {
   const headers = requiredAuthHeader();
-  const response = await fetch(`${AUTH_BASE_URL}/api/jobs/${jobId}`, { headers });
+  const response = await fetch(`${AUTH_BASE_URL}/api/jobs/${pathSegment(jobId)}`, { headers });
   if (!response.ok) throw serviceError(await response.text());
   return response.json();
 }

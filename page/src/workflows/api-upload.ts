@@ -1,6 +1,7 @@
 // File upload requests: one multipart request below 24 MiB, else a chunked session of 8 MiB
 // slices sent one at a time with retries.
-import { AUTH_BASE_URL, postJson, storedAuthHeader, throwApiError } from "../core/api";
+import { AUTH_BASE_URL, pathSegment, postJson, storedAuthHeader, throwApiError } from "../core/api";
+import type { Stamp } from "../core/generation";
 import { reportFrontendError } from "../core/monitoring";
 import { resetProgress, setProgress, startProgress } from "../core/progress";
 import {
@@ -29,9 +30,10 @@ const sourceName = (file: File): string => file.name || "upload.bin";
 const chunkType = (file: File): string => file.type || "application/octet-stream";
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-export function apiTranscribeFile(file: File, sendEmail: boolean, sendAudio: boolean, background: boolean): Promise<TranscriptionAnswer> {
+/** `bar`: the run's hold on the progress bar, which a chunked upload draws its chunks on. */
+export function apiTranscribeFile(file: File, sendEmail: boolean, sendAudio: boolean, background: boolean, bar?: Stamp): Promise<TranscriptionAnswer> {
   return shouldUseChunkedFileUpload(file)
-    ? apiTranscribeFileChunked(file, sendEmail, sendAudio, background)
+    ? apiTranscribeFileChunked(file, sendEmail, sendAudio, background, bar)
     : apiTranscribeFileSingle(file, sendEmail, sendAudio, background);
 }
 
@@ -73,7 +75,7 @@ export async function apiFileUploadStart(file: File): Promise<{ upload_id?: stri
 }
 
 export async function apiFileUploadChunk(uploadId: string, chunkIndex: number, blob: Blob, filename: string): Promise<void> {
-  const route = `/api/file-uploads/${uploadId}/chunk`;
+  const route = `/api/file-uploads/${pathSegment(uploadId)}/chunk`;
   const form = new FormData();
   form.append("file", blob, filename);
   form.append("chunk_index", String(chunkIndex));
@@ -96,26 +98,32 @@ export async function uploadFileChunkWithRetry(uploadId: string, chunkIndex: num
 }
 
 export async function apiFileUploadFinalize(uploadId: string, sendEmail: boolean, sendAudio: boolean, background: boolean): Promise<TranscriptionAnswer> {
-  const route = `/api/file-uploads/${uploadId}/finalize`;
+  const route = `/api/file-uploads/${pathSegment(uploadId)}/finalize`;
   const response = await postJson(route, { send_email: sendEmail, send_audio: sendAudio, background }, storedAuthHeader());
   if (!response.ok) return throwApiError(response, { title: "File upload finalize failed", route });
   return response.json();
 }
 
-export async function apiTranscribeFileChunked(file: File, sendEmail: boolean, sendAudio: boolean, background: boolean): Promise<TranscriptionAnswer> {
+export async function apiTranscribeFileChunked(
+  file: File,
+  sendEmail: boolean,
+  sendAudio: boolean,
+  background: boolean,
+  bar?: Stamp,
+): Promise<TranscriptionAnswer> {
   const session = await apiFileUploadStart(file);
   const uploadId = typeof session?.upload_id === "string" ? session.upload_id : "";
   const total = sessionChunkCount(session?.total_chunks, file.size);
   // Resetting the bar also cancels the card's switch to "processing": it says "uploading" till the end.
-  resetProgress();
-  setProgress(1);
+  resetProgress(bar);
+  setProgress(1, bar);
   const partName = sourceName(file) + ".part";
   for (let index = 0; index < total; index += 1) {
     // A slice is a view on the file: nothing is read until the request sends it.
     const { start, end } = chunkRange(index, file.size);
     await uploadFileChunkWithRetry(uploadId, index, file.slice(start, end, chunkType(file)), partName);
-    setProgress(chunkProgress(index + 1, total));
+    setProgress(chunkProgress(index + 1, total), bar);
   }
-  startProgress(86, 97);
+  startProgress(86, 97, bar);
   return apiFileUploadFinalize(uploadId, sendEmail, sendAudio, background);
 }

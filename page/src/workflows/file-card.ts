@@ -2,6 +2,7 @@
 import { $, setLiveness, setShown } from "../core/dom";
 import { tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
+import { createGeneration, type Stamp } from "../core/generation";
 import type { I18nKey } from "../core/texts";
 import { durationClock, formatFileSize } from "./file-format";
 
@@ -27,14 +28,26 @@ export function formatDurationLabel(totalSeconds: unknown): string {
 }
 
 export let selectedFileDurationSeconds: number | null = null;
-export let fileSelectionSeq = 0;
 export let fileProcessingTimerId: ReturnType<typeof setTimeout> | null = null;
 
-/** Starts a new selection (or a clearing): older probes and checks see they are stale. */
-export function nextFileSelection(): number {
-  fileSelectionSeq += 1;
-  return fileSelectionSeq;
+/** Every choice or clearing of the file is a new selection; the card belongs to the newest. */
+const fileSelectionSeq = createGeneration();
+
+/** Starts a new selection (or a clearing): older probes, checks and runs see they are stale. */
+export function nextFileSelection(): Stamp {
+  return fileSelectionSeq.next();
 }
+
+/** The selection in force: a run takes it when it starts and draws the card only while it lasts. */
+export function currentFileSelection(): Stamp {
+  return fileSelectionSeq.current();
+}
+
+/** What the card shows now, so that a redraw in another language keeps its real state. */
+let cardView: FileCardView = {};
+
+/** States in which something still works on the file: a redraw must not call it ready. */
+const WORKING_STATES: ReadonlySet<string> = new Set<FileCardState>(["selected", "reading", "uploading", "processing"]);
 
 export function setSelectedFileDuration(seconds: number | null): void {
   selectedFileDurationSeconds = seconds;
@@ -53,7 +66,9 @@ export interface FileCardView {
   tone?: FileCardTone;
 }
 
-export function renderSelectedFileCard({ file = null, duration = null, state = "empty", hint, tone }: FileCardView = {}): void {
+export function renderSelectedFileCard(view: FileCardView = {}): void {
+  cardView = view;
+  const { file = null, duration = null, state = "empty", hint, tone } = view;
   const card = $("#tsFileCard");
   const name = $("#tsFileName");
   const meta = $("#tsFileMeta");
@@ -88,6 +103,7 @@ export function stopFileProcessingTransition(): void {
 
 export function clearSelectedFileCard(): void {
   nextFileSelection();
+  cardView = {};
   stopFileProcessingTransition();
   selectedFileDurationSeconds = null;
   for (const id of ["#tsFname", "#tsFileName", "#tsFileMeta", "#tsFileHint"]) {
@@ -110,10 +126,16 @@ export function emptyFileInput(): void {
   if (input) input.value = "";
 }
 
-/** After a language or mode switch: the chosen file's card again, in the current language. */
+/**
+ * After a language or mode switch: the chosen file's card again, in the current language. While a
+ * probe or a run still works on the file the card keeps that state and that run's file; otherwise
+ * the file is ready to be sent.
+ */
 export function redrawSelectedFileCard(): void {
   const file = selectedFile();
-  if (file) renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, state: "ready" });
+  if (!file) return;
+  if (WORKING_STATES.has(cardView.state ?? "")) renderSelectedFileCard(cardView);
+  else renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, state: "ready" });
 }
 
 export function scheduleFileProcessingState(): void {

@@ -6,7 +6,6 @@ import { inlineText } from "../core/texts";
 import {
   clearSelectedFileCard,
   emptyFileInput,
-  fileSelectionSeq,
   nextFileSelection,
   renderSelectedFileCard,
   selectedFileDurationSeconds,
@@ -96,13 +95,13 @@ export async function handleFileChange(): Promise<void> {
   } catch {
     duration = null; // an unreadable duration is only unknown, never an error
   }
-  if (selection !== fileSelectionSeq) return;
+  if (!selection.isCurrent()) return;
   setSelectedFileDuration(duration);
   renderSelectedFileCard({ file, duration, state: "reading" });
 
   try {
     const allowed = await precheckFileBeforeUpload(file);
-    if (selection !== fileSelectionSeq) return;
+    if (!selection.isCurrent()) return;
     if (allowed) {
       renderSelectedFileCard({ file, duration, state: "ready" });
       showStatusMessage(tr("file_hint_ready"), "ok");
@@ -110,7 +109,7 @@ export async function handleFileChange(): Promise<void> {
       emptyFileInput();
     }
   } catch {
-    if (selection === fileSelectionSeq) renderSelectedFileCard({ file, duration, state: "error" });
+    if (selection.isCurrent()) renderSelectedFileCard({ file, duration, state: "error" });
   }
 }
 

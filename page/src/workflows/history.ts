@@ -1,10 +1,10 @@
 // The history tab: the service's list for a signed-in user, the local store for anybody else.
-import { cachedMe } from "../core/account";
+import { cachedMe, currentSignIn, type AccountSnapshot } from "../core/account";
 import { apiHistory } from "../core/api";
 import { $, setShown } from "../core/dom";
 import { currentLang } from "../core/i18n";
 import { setTab } from "../core/tabs";
-import { historyTitleWords, loadHistory, newHistoryId, saveHistory, type HistoryEntry } from "./history-store";
+import { historyTitleWords, isEntryObject, loadHistory, newHistoryId, saveHistory, type HistoryEntry } from "./history-store";
 import { renderResult } from "./result-view";
 import { asText } from "./values";
 
@@ -25,11 +25,15 @@ export function setServerHistoryItems(items: HistoryItem[]): void {
   serverHistoryItems = items;
 }
 
-export function addHistory(text: string, summary = "", mediaUrl = ""): void {
-  if (cachedMe.authenticated) return;
+/**
+ * Stores a result of a user who was not signed in when the run started: the result belongs to the
+ * account that asked for it (`account`, the snapshot of that moment), whoever is signed in now.
+ */
+export function addHistory(text: string, summary = "", mediaUrl = "", account: AccountSnapshot = cachedMe): void {
+  if (account.authenticated) return;
   const entry: HistoryEntry = {
     id: newHistoryId(),
-    email: cachedMe.email || "guest",
+    email: account.email || "guest",
     title: historyTitleWords(text) || (currentLang === "ru" ? "Без названия" : "Untitled"),
     text,
     summary,
@@ -92,14 +96,19 @@ export function renderHistory(): void {
   setShown($("#tsHistoryEmpty"), entries.length === 0);
 }
 
+/** The service's list of the sign-in it was asked for; an answer for a sign-in that is gone is dropped. */
 export async function refreshHistory(): Promise<void> {
   if (cachedMe.authenticated) {
+    const signIn = currentSignIn();
+    let items: HistoryItem[];
     try {
       const answer = (await apiHistory()) as { items?: unknown } | null;
-      serverHistoryItems = Array.isArray(answer?.items) ? (answer.items as HistoryItem[]) : [];
+      items = Array.isArray(answer?.items) ? answer.items.filter(isEntryObject) : [];
     } catch {
-      serverHistoryItems = [];
+      items = [];
     }
+    if (!signIn.isCurrent()) return;
+    serverHistoryItems = items;
   }
   renderHistory();
 }

@@ -11,6 +11,7 @@ import {
   currentTranscriptId,
   renderMediaLink,
   renderSummary,
+  retireResult,
   setCurrentTranscriptId,
   syncResendButton,
 } from "./result-view";
@@ -20,6 +21,7 @@ import { renderTranslation, setTranslatePanelOpen } from "./translation";
 /** Empties the result; a background job that is still followed shows its result later. */
 export function clearTranscriptResult(): void {
   stopSummaryPolling();
+  retireResult();
   setCurrentTranscriptId(null);
   const area = $<HTMLTextAreaElement>("#tsText");
   if (area) area.value = "";

@@ -7,6 +7,8 @@ export type RunMode = "file" | "link" | "recording";
 export interface FinishedRunFacts {
   mode: RunMode;
   summaryPending: boolean;
+  /** The page can ask for that summary: a signed-in user and a transcript id. */
+  summaryPollable: boolean;
   emailError: string;
   sendEmail: boolean;
   sendAudio: boolean;
@@ -20,10 +22,13 @@ export interface FinishedRunStatus {
   pollSummary: boolean;
 }
 
-/** First matching rule wins. */
+/**
+ * First matching rule wins. A pending summary the page cannot poll for is not promised: the run
+ * ends like any other.
+ */
 export function finishedRunStatus(facts: FinishedRunFacts): FinishedRunStatus {
   const plain = (key: I18nKey): FinishedRunStatus => ({ key, detail: "", tone: "ok", pollSummary: false });
-  if (facts.mode === "recording" && facts.summaryPending) {
+  if (facts.mode === "recording" && facts.summaryPending && facts.summaryPollable) {
     return { key: "record_summary_pending", detail: "", tone: "info", pollSummary: true };
   }
   if (facts.emailError) return { key: "status_email_failed", detail: facts.emailError, tone: "error", pollSummary: false };

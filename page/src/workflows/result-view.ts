@@ -1,6 +1,7 @@
 // The result card: summary, laid-out transcript, media link, the sample block and the actions.
 import { cachedMe } from "../core/account";
 import { $, setShown } from "../core/dom";
+import { createGeneration, type Stamp } from "../core/generation";
 import { tr } from "../core/i18n";
 import { aiProcessing, syncAiPanelVisibility } from "./ai-panel";
 import { formatTranscriptText } from "./transcript-format";
@@ -8,6 +9,19 @@ import { isWebUrl } from "./values";
 
 export let currentSummaryText = "";
 export let currentTranscriptId: string | null = null;
+
+/** Each result put on screen, and each clearing, begins a new turn of the result card. */
+const resultTurns = createGeneration();
+
+/** The result on screen: work asked for on it (a translation, a summary) writes only while it stays. */
+export function currentResult(): Stamp {
+  return resultTurns.current();
+}
+
+/** The result card is emptied or replaced: answers asked for on the former one are dropped. */
+export function retireResult(): void {
+  resultTurns.next();
+}
 
 export function setCurrentTranscriptId(id: unknown): void {
   currentTranscriptId = typeof id === "string" && id !== "" ? id : typeof id === "number" ? String(id) : null;
@@ -80,6 +94,7 @@ export function syncResultActions(): void {
 
 /** Puts one finished result on screen: summary, media link, transcript, resend state. */
 export function renderResult(result: { transcriptId: unknown; summary?: string; mediaUrl?: string; text?: string }): void {
+  retireResult();
   setCurrentTranscriptId(result.transcriptId);
   renderSummary(result.summary ?? "");
   renderMediaLink(result.mediaUrl ?? "");

@@ -1,6 +1,6 @@
 // The one entry point of a file or link transcription: the background offer, the delivery
 // check, the request, then a result on screen or a job handed to the poller.
-import { cachedMe } from "../core/account";
+import { cachedMe, claimAccount, isAccountGone } from "../core/account";
 import { syncAssistantHint } from "../core/assistant";
 import { openModal } from "../core/auth";
 import { $ } from "../core/dom";
@@ -17,11 +17,13 @@ import { apiTranscribeLink } from "./api-link";
 import { apiTranscribeFile } from "./api-upload";
 import { isBackgroundPromptOpen, showBackgroundPrompt } from "./background-prompt";
 import {
+  currentFileSelection,
   renderSelectedFileCard,
   scheduleFileProcessingState,
   selectedFile,
   selectedFileDurationSeconds,
   stopFileProcessingTransition,
+  type FileCardView,
 } from "./file-card";
 import { precheckFileBeforeUpload } from "./file-selection";
 import { handOffBackgroundRun, showFinishedRun } from "./finished-run";
@@ -90,19 +92,21 @@ async function submitLink(run: Run, options: SubmitOptions): Promise<void> {
     return;
   }
   if (!(await prepareRun(run, options))) return;
+  const account = claimAccount();
+  const bar = startProgress();
   try {
-    startProgress();
     trackTranscriptionAttempt({ mode: "link", background: run.background });
     showStatusMessage(runInProgressText(run), "info");
     const answer = await apiTranscribeLink(link, run.sendEmail, run.sendAudio, run.background);
-    if (run.background) handOffBackgroundRun("link", answer);
-    else await showFinishedRun(run, answer);
+    if (run.background) handOffBackgroundRun({ mode: "link", account, bar }, answer);
+    else await showFinishedRun({ ...run, account, bar }, answer);
   } catch (err) {
     console.error(err);
+    if (isAccountGone(account)) return;
     trackRunError(run, err);
     if (!(await handleLinkProcessingError(err))) showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
-    resetProgress();
+    resetProgress(bar);
   }
 }
 
@@ -118,43 +122,46 @@ async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
     showStatusMessage(inlineText(currentLang, { ru: "Выберите файл", en: "Choose a file" }), "error");
     return;
   }
+  // The run draws the card only while this file stays the chosen one.
+  const card = currentFileSelection();
+  const drawCard = (view: FileCardView) => {
+    if (card.isCurrent()) renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, ...view });
+  };
   if (!(await prepareRun(run, options))) return;
+  if (!(await precheckFileBeforeUpload(file))) return;
+  const account = claimAccount();
+  const bar = startProgress();
   try {
-    if (!(await precheckFileBeforeUpload(file))) return;
-    startProgress();
-    renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, state: "uploading" });
-    scheduleFileProcessingState();
+    drawCard({ state: "uploading" });
+    if (card.isCurrent()) scheduleFileProcessingState();
     trackTranscriptionAttempt({ mode: "file", background: run.background });
     showStatusMessage(runInProgressText(run), "info");
     let answer;
     try {
-      answer = await apiTranscribeFile(file, run.sendEmail, run.sendAudio, run.background);
+      answer = await apiTranscribeFile(file, run.sendEmail, run.sendAudio, run.background, bar);
     } finally {
       // The switch to "processing" must never replace the card of a finished or failed run.
       stopFileProcessingTransition();
     }
     if (run.background) {
-      handOffBackgroundRun("file", answer);
+      if (!handOffBackgroundRun({ mode: "file", account, bar, file, card }, answer)) drawCard({ state: "ready" });
       return;
     }
-    await finishProgress();
+    await finishProgress(bar);
+    // The sign-in that asked is gone: the file is only ready to be sent again.
+    if (isAccountGone(account)) return drawCard({ state: "ready" });
     const hint = inlineText(currentLang, {
       ru: "Транскрибация завершена. Ниже уже доступны текст и саммари.",
       kk: "Транскрипция аяқталды. Төменде мәтін мен саммари дайын.",
       en: "Transcription finished. The text and summary are available below.",
     });
-    renderSelectedFileCard({ file, duration: selectedFileDurationSeconds, state: "ready", tone: "ok", hint });
-    await showFinishedRun(run, answer, true);
+    drawCard({ state: "ready", tone: "ok", hint });
+    await showFinishedRun({ ...run, account, bar }, answer, true);
   } catch (err) {
     console.error(err);
+    if (isAccountGone(account)) return drawCard({ state: "ready" });
     const message = errorMessageOf(err);
-    renderSelectedFileCard({
-      file,
-      duration: selectedFileDurationSeconds,
-      state: "error",
-      tone: "error",
-      hint: message || tr("file_hint_invalid"),
-    });
+    drawCard({ state: "error", tone: "error", hint: message || tr("file_hint_invalid") });
     trackRunError(run, err);
     void reportFrontendError({
       title: "File transcription submit failed",
@@ -164,7 +171,7 @@ async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
     });
     if (!(await handleLikelyFileUploadNetworkError(err, file))) showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
-    resetProgress();
+    resetProgress(bar);
   }
 }
 

@@ -3,9 +3,9 @@ import { cachedMe } from "../core/account";
 import { openModal } from "../core/auth";
 import { $, setShown } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
-import { showStatusMessage } from "../core/status";
+import { showStatusMessage, withdrawStatusMessage } from "../core/status";
 import type { I18nKey } from "../core/texts";
-import { currentTranscriptText, syncResultActions } from "./result-view";
+import { currentResult, currentTranscriptText, syncResultActions } from "./result-view";
 import { apiTranslateText } from "./translation-api";
 import { asText, errorLine } from "./values";
 
@@ -54,14 +54,18 @@ export async function onTranslateApply(): Promise<void> {
   if (!signedInOrAsk()) return;
   const apply = $<HTMLButtonElement>("#tsTranslateApplyBtn");
   if (apply) apply.disabled = true;
-  showStatusMessage(tr("translate_processing"), "info");
+  // The translation belongs to this transcript: cleared or replaced meanwhile, its answer is dropped.
+  const result = currentResult();
+  const line = showStatusMessage(tr("translate_processing"), "info");
   try {
     const answer = await apiTranslateText(transcript, target);
+    if (!result.isCurrent()) return withdrawStatusMessage(line);
     renderTranslation(asText(answer?.translated_text), asText(answer?.target_language) || target);
     $("#tsTranslatedText")?.scrollIntoView({ behavior: "smooth", block: "center" });
     showStatusMessage(tr("translate_done"), "ok");
   } catch (err) {
     console.error(err);
+    if (!result.isCurrent()) return withdrawStatusMessage(line);
     showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
     if (apply) apply.disabled = false;

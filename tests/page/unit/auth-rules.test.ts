@@ -16,20 +16,22 @@ test("the countdown rounds up to whole seconds and never goes below zero", () =>
   for (const [ms, expected] of cases) expect(formatOtpCountdown(ms), String(ms)).toBe(expected);
 });
 
-test("the hint line follows the step and whether a code request is in flight", () => {
+test("the hint line follows the step and whether a code request or a check is in flight", () => {
   expect(authHintKey(INITIAL_AUTH_STATE)).toBe("auth_hint");
   expect(authHintKey({ ...INITIAL_AUTH_STATE, sending: true })).toBe("auth_hint");
   expect(authHintKey({ ...INITIAL_AUTH_STATE, step: "code", sending: true })).toBe("auth_sending");
-  expect(authHintKey({ step: "code", sending: false, sessionId: "s", expiresAt: 1 })).toBe("auth_hint_code");
+  expect(authHintKey({ step: "code", sending: false, sessionId: "s", expiresAt: 1, verifying: false })).toBe("auth_hint_code");
+  expect(authHintKey({ step: "code", sending: false, sessionId: "s", expiresAt: 1, verifying: true })).toBe("auth_verifying");
 });
 
-test("only a message naming expiry, in any letter case, reads as an expired code", () => {
+test("a message naming expiry, in any letter case, reads as an expired code; an answer without a token as no sign-in", () => {
   const cases: Array<[string, string]> = [
     ["Code expired", "auth_error_expired"],
     ["SESSION EXPIRED", "auth_error_expired"],
     ["Invalid code", "auth_error_invalid"],
     ["Failed to fetch", "auth_error_invalid"],
     ["", "auth_error_invalid"],
+    ["Malformed service answer: no token", "auth_error_answer"],
   ];
   for (const [message, expected] of cases) expect(authVerifyErrorKey(message), message).toBe(expected);
 });

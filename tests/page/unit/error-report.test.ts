@@ -43,5 +43,20 @@ test("uncaught errors and rejections describe themselves by message, stack and p
   expect(rejectionDescription("plain text", "/")).toEqual({ title: "Unhandled promise rejection", message: "plain text", detail: "", route: "/" });
   expect(rejectionDescription(new TypeError("bad"), "/").message).toBe("bad");
   expect(rejectionDescription(undefined, "/").message).toBe("Unhandled promise rejection");
-  expect(rejectionDescription({ message: 5 }, "/").message).toBe("[object Object]");
+});
+
+test("a place of 0 is a real place; a message that is not a text is read out, never as [object Object]", () => {
+  expect(uncaughtErrorDescription({ message: "x", filename: "a.js", lineno: 0, colno: 0 }, "/").context).toEqual({ filename: "a.js", lineno: 0, colno: 0 });
+  const rejections: Array<[unknown, string]> = [
+    [{ message: 5 }, "5"],
+    [{ message: { code: "E_LOST", retry: false } }, '{"code":"E_LOST","retry":false}'],
+    [{ code: 42 }, '{"code":42}'],
+    [[1, "two"], "1,two"],
+    [Object.assign(new Error(""), { name: "AbortError" }), "AbortError"],
+  ];
+  for (const [reason, message] of rejections) expect(rejectionDescription(reason, "/").message, JSON.stringify(reason)).toBe(message);
+  const cyclic: Record<string, unknown> = {};
+  cyclic.self = cyclic;
+  expect(rejectionDescription({ message: cyclic }, "/").message).toBe("[object Object]");
+  expect(uncaughtErrorDescription({ error: { message: { reason: "gone" } }, message: "Uncaught" }, "/").message).toBe('{"reason":"gone"}');
 });

@@ -46,9 +46,12 @@ test("chunk ranges cover the file and are empty past its end", () => {
 });
 
 test("a finished run's status line follows the first matching rule", () => {
-  const base: FinishedRunFacts = { mode: "file", summaryPending: false, emailError: "", sendEmail: false, sendAudio: false };
+  const base: FinishedRunFacts = { mode: "file", summaryPending: false, summaryPollable: true, emailError: "", sendEmail: false, sendAudio: false };
   const cases: Array<[Partial<FinishedRunFacts>, string, string, boolean]> = [
     [{ mode: "recording", summaryPending: true, emailError: "x" }, "record_summary_pending", "info", true],
+    // Nobody will ask for that summary (signed out, or no transcript id): no promise of it.
+    [{ mode: "recording", summaryPending: true, summaryPollable: false }, "status_done", "ok", false],
+    [{ mode: "recording", summaryPending: true, summaryPollable: false, emailError: "x" }, "status_email_failed", "error", false],
     [{ summaryPending: true }, "status_done", "ok", false],
     [{ emailError: "no mailbox", sendEmail: true, sendAudio: true }, "status_email_failed", "error", false],
     [{ sendEmail: true, sendAudio: true }, "status_done_all", "ok", false],
