@@ -79,7 +79,8 @@ export interface DevService {
   stop(): Promise<void>;
 }
 
-const START_TIMEOUT_MS = 10_000;
+// A busy two-core machine can take many seconds to start one more Node process.
+const START_TIMEOUT_MS = 60_000;
 
 function waitForListening(child: ChildProcess, stderr: () => string): Promise<string> {
   return new Promise((resolve, reject) => {

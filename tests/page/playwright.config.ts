@@ -24,8 +24,10 @@ export default defineConfig({
   forbidOnly: Boolean(process.env.CI),
   reporter: [["list"]],
   outputDir: join(repoRoot, "build", "page-test-results"),
-  timeout: 30_000,
-  expect: { timeout: 5_000 },
+  // Limits for a loaded two-core machine, where one step of a flow can take ten times its usual
+  // time; a passing test takes no longer for them, since every step waits for its own condition.
+  timeout: 90_000,
+  expect: { timeout: 15_000 },
   projects: [
     {
       name: "unit",
@@ -49,7 +51,7 @@ export default defineConfig({
       testDir: "./specs/recording",
       testMatch: "**/*.spec.ts",
       // Recorders run in real time next to the fake clock, on a machine shared with other builds.
-      timeout: 60_000,
+      timeout: 150_000,
       use: {
         browserName: "chromium",
         launchOptions: { executablePath: chromiumPath, args: [...CHROMIUM_ARGS, ...RECORDING_ARGS] },

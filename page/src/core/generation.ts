@@ -25,6 +25,3 @@ export function createGeneration(): Generation {
 export function allCurrent(...stamps: Stamp[]): Stamp {
   return { isCurrent: () => stamps.every((stamp) => stamp.isCurrent()) };
 }
-
-/** The stamp of something that is never replaced. */
-export const ALWAYS_CURRENT: Stamp = Object.freeze({ isCurrent: () => true });

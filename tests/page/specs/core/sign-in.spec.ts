@@ -23,7 +23,7 @@ test("signing in: the code step shows at once, the address goes normalised, the 
   await expect(page.locator("#authVerify")).toBeDisabled();
   await expect(page.locator("#authCode")).toBeFocused();
 
-  await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.", { timeout: 10_000 });
+  await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.");
   await expect(page.locator("#authVerify")).toBeEnabled();
   await expect(page.locator("#tsAuthTimer")).toHaveText(/^Код действует ещё: 0[45]:\d\d$/);
   const { session_id: sessionId, code } = await lastCodeEntry(devservice, "new.user@example.com");

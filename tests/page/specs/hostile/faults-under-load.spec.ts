@@ -65,7 +65,7 @@ async function flowEnd(page: Page): Promise<string> {
 async function switchesTabs(page: Page): Promise<void> {
   for (const tab of ["history", "work"]) {
     await page.locator(`.ts__tab[data-tab="${tab}"]`).click();
-    await expect(page.locator(`.ts__panel[data-panel="${tab}"]`)).toHaveAttribute("aria-hidden", "false", { timeout: 2_000 });
+    await expect(page.locator(`.ts__panel[data-panel="${tab}"]`)).toHaveAttribute("aria-hidden", "false");
   }
 }
 

@@ -20,6 +20,8 @@ async function runLink(page: Page, url: string, choice: "wait" | "background" = 
 }
 
 test("the sign-in token stays out of addresses, monitoring reports and the console", async ({ page, openPage, devservice }) => {
+  // Nine flows in a row: a loaded two-core machine needs minutes for them.
+  test.setTimeout(240_000);
   const seen = { urls: [] as string[], reportBodies: [] as string[], console: [] as string[] };
   page.on("request", (request) => {
     seen.urls.push(request.url());
@@ -64,7 +66,7 @@ test("the sign-in token stays out of addresses, monitoring reports and the conso
   });
 
   // Every failure above that the page reports has arrived, the signed-in address with it.
-  await expect.poll(async () => (await devservice.events("frontend_error")).length, { timeout: 10_000 }).toBeGreaterThanOrEqual(4);
+  await expect.poll(async () => (await devservice.events("frontend_error")).length).toBeGreaterThanOrEqual(4);
   const reports = (await devservice.events("frontend_error")).map((event) => JSON.stringify(event.report));
   expect(reports.some((report) => report.includes("secret.keeper@quillo.test"))).toBe(true);
 

@@ -70,7 +70,6 @@ test("with the default settings the page loads no tag and reaches no other origi
 });
 
 test("every tag blocked: the queues keep their calls, sign-up sends Lead, and each run pushes its events", async ({ page, openPage, devservice }) => {
-  test.setTimeout(60_000);
   await devservice.configure({ job_delay_ms: 300 });
   const blocked = await openTaggedPage(page, devservice, () => openPage());
   await expect(page.locator('.ts__toggleBtn[data-mode="record"]')).toHaveClass(/ts__btn--primary/);

@@ -34,7 +34,7 @@ for (const { name, fault, message, requests, hint } of CASES) {
     await openPage();
     await devservice.fault(fault);
     await page.locator("#tsRecordStart").click();
-    await expect(statusLine(page)).toHaveText(message, { timeout: 10_000 });
+    await expect(statusLine(page)).toHaveText(message);
     await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
     await expect(page.locator("#tsRecordStart")).toBeEnabled();
     expect((await diagnosticCodes(page)).filter((code) => code === "recording_request_retry")).toHaveLength(requests - 1);
@@ -42,8 +42,12 @@ for (const { name, fault, message, requests, hint } of CASES) {
     // Chromium silently sends a request again when a connection it opened ahead of time closes unanswered.
     if (fault.drop) expect(sent).toBeGreaterThanOrEqual(requests);
     else expect(sent).toBe(requests);
-    const reports = (await devservice.events("frontend_error")).map((event) => event.report as { title: string; route: string; context: Record<string, unknown> });
-    const report = reports.find((entry) => entry.title === "Meeting recording start failed");
+    type Report = { title: string; route: string; context: Record<string, unknown> };
+    const startReport = async () =>
+      (await devservice.events("frontend_error")).map((event) => event.report as Report).find((entry) => entry.title === "Meeting recording start failed");
+    // The report travels by beacon: it reaches the service some time after the message is shown.
+    await expect.poll(startReport).toBeTruthy();
+    const report = await startReport();
     expect(report?.route).toBe("/recording/start");
     expect(report?.context).toMatchObject({ browser_family: "other", mode: "audio" });
     expect(Array.isArray(report?.context.diagnostics)).toBe(true);

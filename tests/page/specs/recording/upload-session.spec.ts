@@ -116,7 +116,6 @@ test("the queue skips pieces under 1,024 bytes without an index, and sends nothi
 });
 
 test("a recording survives transient failures: every third chunk request answered 503 once", async ({ page, openPage, devservice }) => {
-  test.setTimeout(90_000);
   await page.clock.install();
   await openPage();
   for (let fault = 0; fault < 3; fault += 1) await devservice.fault({ method: "POST", path: CHUNK_PATH, status: 503, detail: "Busy", skip: 2, count: 1 });
@@ -169,7 +168,7 @@ test("a failed finalize keeps the session ready and the next submit finalizes th
   await stopRecording(page);
   await devservice.fault({ method: "POST", path: "/api/recordings/*/finalize", status: 503, detail: "Transcriber busy", count: 3 });
   await page.locator("#tsStartBtn").click();
-  await expect(statusLine(page)).toHaveText("Не удалось подготовить запись к транскрибации. Диагностика: Error: Transcriber busy", { timeout: 10_000 });
+  await expect(statusLine(page)).toHaveText("Не удалось подготовить запись к транскрибации. Диагностика: Error: Transcriber busy");
   await expect(recordStatus(page)).toContainText("Запись готова.");
   await expect(page.locator("#tsStartBtn")).toBeEnabled();
   const reports = await devservice.events("frontend_error");

@@ -97,3 +97,46 @@ test("finishProgress keeps a value above 98", async ({ page, devservice }) => {
   await page.clock.runFor(240);
   expect(await finished).toBe(99.5);
 });
+
+test("a reset while the bar is being finished keeps it empty: the finish draws nothing more", async ({ page, devservice }) => {
+  await openPausedProbe(page, devservice.url);
+  await page.evaluate(() => {
+    const { shellProbe } = window as unknown as ProbeWindow;
+    shellProbe.startProgress();
+    void shellProbe.finishProgress();
+    shellProbe.resetProgress();
+  });
+  expect(await barWidth(page)).toBe(0);
+  await page.clock.runFor(500);
+  expect(await barWidth(page)).toBe(0);
+});
+
+test("overlapping runs: the bar belongs to the newest, and the older one's finish and reset leave it alone", async ({ page, devservice }) => {
+  await openPausedProbe(page, devservice.url);
+  await page.evaluate(() => {
+    const { shellProbe } = window as unknown as ProbeWindow;
+    const older = shellProbe.startProgress();
+    const newer = shellProbe.startProgress(40, 95);
+    Object.assign(window, { runs: { older, newer } });
+    void shellProbe.finishProgress(older);
+  });
+  await page.clock.runFor(170);
+  const creeping = await progressValue(page);
+  expect(creeping).toBeGreaterThan(40);
+  expect(creeping).toBeLessThan(95);
+  await page.evaluate(() => {
+    const { shellProbe, runs } = window as unknown as ProbeWindow & { runs: Record<string, ReturnType<ProbeWindow["shellProbe"]["startProgress"]>> };
+    shellProbe.resetProgress(runs.older);
+  });
+  await page.clock.runFor(340);
+  expect(await progressValue(page)).toBeGreaterThan(creeping);
+  expect(await barWidth(page)).toBeLessThan(95);
+
+  const finished = page.evaluate(() => {
+    const { shellProbe, runs } = window as unknown as ProbeWindow & { runs: Record<string, ReturnType<ProbeWindow["shellProbe"]["startProgress"]>> };
+    return shellProbe.finishProgress(runs.newer).then(() => shellProbe.resetProgress(runs.newer));
+  });
+  await page.clock.runFor(240);
+  await finished;
+  expect(await barWidth(page)).toBe(0);
+});

@@ -1,5 +1,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import type { Page } from "@playwright/test";
+import { answerRead, heldRequest, watchAnswers } from "../../answers";
 import { expect, test } from "../../fixtures";
 import { pageDist, repoRoot } from "../../paths";
 
@@ -76,3 +78,45 @@ test("without an AI panel the start-up completes and resizing moves nothing", as
   await expect(page.locator("#tsAiMountMobile")).toBeEmpty();
   expect(errors).toEqual([]);
 });
+
+const EARLY_INPUTS = [
+  {
+    name: "a file chosen",
+    act: async (page: Page) => {
+      await page.locator('.ts__toggleBtn[data-mode="file"]').click();
+      await page.setInputFiles("#tsFile", { name: "early.wav", mimeType: "audio/wav", buffer: Buffer.alloc(64, 1) });
+    },
+    mode: "file",
+    check: (page: Page) => expect(page.locator("#tsFileName")).toHaveText("early.wav"),
+  },
+  {
+    name: "a link typed",
+    act: async (page: Page) => {
+      await page.locator('.ts__toggleBtn[data-mode="link"]').click();
+      await page.locator("#tsLink").fill("https://media.example/early");
+    },
+    mode: "link",
+    check: (page: Page) => expect(page.locator("#tsLink")).toBeVisible(),
+  },
+];
+
+for (const { name, act, mode, check } of EARLY_INPUTS) {
+  test(`${name} while the start-up still waits for the service is kept`, async ({ page, openPage, devservice }) => {
+    const user = await devservice.signIn("early@quillo.test");
+    await watchAnswers(page);
+    const held = await devservice.fault({ method: "GET", path: "/api/me", hold: true, count: 1 });
+    await openPage({ token: user.token });
+    await heldRequest(devservice, "/api/me");
+    // Before the start-up has finished, the page already shows record mode.
+    await expect(page.locator('.ts__toggleBtn[data-mode="record"]')).toHaveClass(/ts__btn--primary/);
+    await expect(page.locator("#tsRecordWrap")).toBeVisible();
+    await expect(page.locator("#tsDrop")).toBeHidden();
+    await act(page);
+
+    await devservice.release(held);
+    // The start-up goes on to the history, then to the mode.
+    await answerRead(page, "/api/history");
+    await expect(page.locator(`.ts__toggleBtn[data-mode="${mode}"]`)).toHaveClass(/ts__btn--primary/);
+    await check(page);
+  });
+}

@@ -2,9 +2,6 @@ import type { Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 import { showTranscript, statusLine } from "./helpers";
 
-// Every case first runs a real link transcription, then works on its result.
-test.describe.configure({ timeout: 60_000 });
-
 const caret = (page: Page) =>
   page.locator("#tsAiPrompt").evaluate((area: HTMLTextAreaElement) => [area.selectionStart, area.selectionEnd, area.value.length]);
 
@@ -69,10 +66,11 @@ test("one request at a time: the button waits for the answer; a failure keeps th
   const earlier = await page.locator("#tsAiAnswer").inputValue();
   expect((await devservice.requests("/api/ai/process"))[0].authorization).toBe(true);
 
-  await devservice.fault({ path: "/api/ai/process", status: 503, detail: "Model overloaded", delay_ms: 2_000, count: 1 });
+  const held = await devservice.fault({ path: "/api/ai/process", status: 503, detail: "Model overloaded", hold: true, count: 1 });
   await page.locator("#tsAiProcessBtn").click();
   await expect(page.locator("#tsAiProcessBtn")).toBeDisabled();
   await expect(statusLine(page)).toHaveText("ИИ обрабатывает текст...");
+  await devservice.release(held);
   await expect(statusLine(page)).toHaveText("Ошибка: Model overloaded");
   await expect(page.locator("#tsAiProcessBtn")).toBeEnabled();
   await expect(page.locator("#tsAiAnswer")).toHaveValue(earlier);

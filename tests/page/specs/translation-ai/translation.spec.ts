@@ -1,9 +1,6 @@
 import { expect, test } from "../../fixtures";
 import { showTranscript, statusLine } from "./helpers";
 
-// Every case first runs a real link transcription, then works on its result.
-test.describe.configure({ timeout: 60_000 });
-
 const TARGETS = ["en", "ru", "kk", "uz", "tr", "de", "es", "fr", "pt", "uk", "ar", "zh"];
 
 test("signed out, translating asks for sign-in; a blank transcript is refused; nothing is sent", async ({ page, openPage, devservice }) => {
@@ -79,10 +76,11 @@ test("an empty translated text hides the block and still reports the translation
   await page.locator("#tsTranslateApplyBtn").click();
   await expect(page.locator("#tsTranslatedWrap")).toBeVisible();
   const shown = await page.locator("#tsTranslatedText").inputValue();
-  await devservice.fault({ path: "/api/translate", status: 502, detail: "Translator is down", delay_ms: 2_000, count: 1 });
+  const held = await devservice.fault({ path: "/api/translate", status: 502, detail: "Translator is down", hold: true, count: 1 });
   await page.locator("#tsTranslateApplyBtn").click();
   await expect(page.locator("#tsTranslateApplyBtn")).toBeDisabled();
   await expect(statusLine(page)).toHaveText("Переводим текст...");
+  await devservice.release(held);
   await expect(statusLine(page)).toHaveText("Ошибка: Translator is down");
   await expect(page.locator("#tsTranslateApplyBtn")).toBeEnabled();
   await expect(page.locator("#tsTranslatedText")).toHaveValue(shown);

@@ -102,10 +102,7 @@ test("a background file run keeps the card processing while and after the job ru
   await expect(statusLine(page)).toHaveText("Транскрибация запущена в фоне. Можно закрыть сайт, результат придёт на почту.");
   await expect(cardTitle(page)).toHaveText("Обрабатываем файл");
   await expect(page.locator("#tsBar")).toHaveAttribute("style", /width: 0%/);
-  await expect(statusLine(page)).toHaveText(
-    "Фоновая транскрибация завершена. Результат уже на экране и отправлен на почту ✅",
-    { timeout: 10_000 },
-  );
+  await expect(statusLine(page)).toHaveText("Фоновая транскрибация завершена. Результат уже на экране и отправлен на почту ✅");
   await expect(page.locator("#tsText")).toHaveValue(/tone\.wav/);
   await expect(cardTitle(page)).toHaveText("Обрабатываем файл");
   expect((await devservice.requests("/api/transcribe/file")).map((request) => request.authorization)).toEqual([true]);
@@ -116,15 +113,17 @@ test("a single upload still running after 1.4 s moves the card from uploading to
   await chooseFileMode(page);
   await chooseFile(page, wav);
   await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
-  await devservice.fault({ path: "/api/transcribe/file", delay_ms: 3000 });
+  // The upload is answered only once the card has switched, however slow the machine.
+  const held = await devservice.fault({ path: "/api/transcribe/file", hold: true, count: 1 });
   const started = Date.now();
   await submit(page);
   await expect(cardTitle(page)).toHaveText("Загружаем файл");
   await expect(page.locator("#tsFileHint")).toHaveText(
     "Файл отправляется на сервер. Не закрывайте вкладку, пока не появится следующий статус.",
   );
-  await expect(cardTitle(page)).toHaveText("Обрабатываем файл", { timeout: 2500 });
+  await expect(cardTitle(page)).toHaveText("Обрабатываем файл");
   expect(Date.now() - started).toBeGreaterThanOrEqual(1400);
-  await expect(statusLine(page)).toHaveText("Готово ✅", { timeout: 5000 });
+  await devservice.release(held);
+  await expect(statusLine(page)).toHaveText("Готово ✅");
   await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
 });

@@ -1,3 +1,4 @@
+import type { Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 import { statusLine, submit } from "./helpers";
 
@@ -108,4 +109,81 @@ test("resend needs a choice and a saved transcript, then reports the service's a
   await page.locator("#tsSendEmail").check();
   await page.locator("#tsResendBtn").click();
   await expect(statusLine(page)).toHaveText("Письмо отправлено ✅");
+});
+
+test("entries that are not objects, in the local store or the service's list, are skipped and start-up completes", async ({ page, openPage, devservice }) => {
+  const [valid] = storedEntries(1);
+  await openPage({ localStorage: { ts_history: JSON.stringify([null, 7, "text", [valid], valid]) } });
+  await page.locator('.ts__tab[data-tab="history"]').click();
+  await expect(page.locator("#tsHistoryList .ts__item")).toHaveCount(1);
+  await page.locator('.ts__tab[data-tab="work"]').click();
+  await page.locator('.ts__toggleBtn[data-mode="link"]').click();
+  await page.locator("#tsLink").fill("https://media.example/after-junk");
+  await submit(page);
+  await expect(statusLine(page)).toHaveText("Готово ✅");
+  await page.locator('.ts__tab[data-tab="history"]').click();
+  await expect(page.locator("#tsHistoryList .ts__item")).toHaveCount(2);
+
+  const user = await devservice.signIn("junk@quillo.test");
+  await devservice.fault({ method: "GET", path: "/api/history", status: 200, body: JSON.stringify({ items: [null, 3, { ...valid, id: "tr_1" }] }) });
+  await page.evaluate((token) => localStorage.setItem("ts_token", token), user.token);
+  await page.reload();
+  await expect(page.locator('.ts__toggleBtn[data-mode="record"]')).toHaveClass(/ts__btn--primary/);
+  await page.locator('.ts__tab[data-tab="history"]').click();
+  await expect(page.locator("#tsHistoryList .ts__item")).toHaveCount(1);
+  const reports = (await devservice.events("frontend_error")).map((event) => (event.report as { title: string }).title);
+  expect(reports).not.toContain("Unhandled promise rejection");
+});
+
+/** Fills the origin's local storage up to its quota, leaving about `room` characters free. */
+async function fillStorage(page: Page, room: number): Promise<void> {
+  await page.evaluate((free) => {
+    localStorage.setItem("reserve", "r".repeat(free));
+    const big = "x".repeat(8 * 1024 * 1024);
+    let key = 0;
+    // Halving pieces fill the quota in a few dozen writes, whatever its size.
+    for (let size = big.length; size >= 1; size = Math.floor(size / 2)) {
+      for (;;) {
+        try {
+          localStorage.setItem(`filler${key}`, big.slice(0, size));
+          key += 1;
+        } catch {
+          break;
+        }
+      }
+    }
+    localStorage.removeItem("reserve");
+  }, room);
+}
+
+test("near the storage quota a finished run still ends well: the oldest entries make room", async ({ page, openPage }) => {
+  const entries = storedEntries(3).map((entry) => ({ ...entry, text: "слово ".repeat(2_000) }));
+  await openPage({ localStorage: { ts_history: JSON.stringify(entries) } });
+  // Room for what is stored, less than one more entry.
+  await fillStorage(page, 200);
+  await page.locator('.ts__toggleBtn[data-mode="link"]').click();
+  await page.locator("#tsLink").fill("https://media.example/quota");
+  await submit(page);
+  await expect(statusLine(page)).toHaveText("Готово ✅");
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("ts_history") ?? "[]").map((entry: { id: string }) => entry.id));
+  expect(stored.length).toBeGreaterThanOrEqual(1);
+  expect(stored.length).toBeLessThan(4);
+  expect(stored[0]).not.toMatch(/^old-/);
+  expect(stored.slice(1)).toEqual(["old-0", "old-1", "old-2"].slice(0, stored.length - 1));
+  await page.locator('.ts__tab[data-tab="history"]').click();
+  await expect(page.locator("#tsHistoryList .ts__item")).toHaveCount(stored.length);
+});
+
+test("with hardly any room left a finished run still ends well: the newest entry alone is kept, shortened", async ({ page, openPage }) => {
+  await openPage({ localStorage: { ts_history: JSON.stringify(storedEntries(2)) } });
+  await fillStorage(page, 0);
+  await page.locator('.ts__toggleBtn[data-mode="link"]').click();
+  await page.locator("#tsLink").fill("https://media.example/full");
+  await submit(page);
+  await expect(statusLine(page)).toHaveText("Готово ✅");
+  await expect(page.locator("#tsText")).toHaveValue(/full/);
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("ts_history") ?? "[]"));
+  expect(stored).toHaveLength(1);
+  expect(stored[0].title).toBe("[00:00] Иван: Расшифровка");
+  expect(stored[0].text).toMatch(/…$/);
 });

@@ -22,7 +22,6 @@ async function finishedRecording(url: string, token: string): Promise<Record<str
 }
 
 test("a summary stored 10 s after the run is picked up by the poll at 12 s", async ({ page, devservice }) => {
-  test.setTimeout(45_000);
   await devservice.reset();
   await devservice.configure({ summary_delay_ms: 10_000 });
   const user = await devservice.signIn("sam@quillo.test");

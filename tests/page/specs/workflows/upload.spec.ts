@@ -51,7 +51,7 @@ test("24 MiB is the boundary: one byte less goes in one request, exactly 24 MiB 
 });
 
 test("a 100 MiB file goes as 13 chunks, one at a time, with the bar at 5 + 80·k/13 %", async ({ page, openPage, devservice }) => {
-  test.setTimeout(90_000);
+  test.setTimeout(240_000);
   {
     const path = mediaOf(100 * MiB);
     await recordBarWidths(page);

@@ -1,0 +1,47 @@
+// Lets a spec wait until the page has read a service answer and run everything it chained on it,
+// so a late answer is checked right after it landed, never after a guessed pause.
+import type { Page } from "@playwright/test";
+import type { DevService, HeldRequest } from "./devservice-process";
+import { expect } from "./fixtures";
+
+interface AnswersWindow {
+  __answersRead?: string[];
+}
+
+/** Installs the watch before the page's scripts run; call it before the page is opened. */
+export async function watchAnswers(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    const read: string[] = [];
+    Object.assign(window, { __answersRead: read });
+    for (const method of ["json", "text"] as const) {
+      const original = Response.prototype[method];
+      Object.defineProperty(Response.prototype, method, {
+        configurable: true,
+        writable: true,
+        value(this: Response) {
+          const path = new URL(this.url).pathname;
+          const body = original.call(this) as Promise<unknown>;
+          // One task later, everything the page chained on this body without waiting again has run.
+          const mark = () => setTimeout(() => read.push(path));
+          body.then(mark, mark);
+          return body;
+        },
+      });
+    }
+  });
+}
+
+/** Waits until the page has read `count` answers of `path` (as sent, escapes included). */
+export async function answerRead(page: Page, path: string, count = 1): Promise<void> {
+  await page.waitForFunction(
+    ([wanted, times]) => ((window as AnswersWindow).__answersRead ?? []).filter((read) => read === wanted).length >= times,
+    [path, count] as const,
+  );
+}
+
+/** Waits until the stand-in holds a request of the page at `path`, and answers it. */
+export async function heldRequest(devservice: DevService, path: string): Promise<HeldRequest> {
+  let found: HeldRequest | undefined;
+  await expect.poll(async () => (found = (await devservice.held()).find((held) => held.path === path))).toBeTruthy();
+  return found!;
+}
