@@ -2,10 +2,9 @@
 // still belong.
 import type { Page } from "@playwright/test";
 import { answerRead, heldRequest, watchAnswers } from "../../answers";
-import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
 import { cardTitle, chooseFile, chooseFileMode, silentWav, statusLine, submit } from "./helpers";
-import { openWorkflowProbe } from "./probe";
+import { finishedRecording, openWorkflowProbe } from "./probe";
 import type { WorkflowProbe } from "./probe-entry";
 
 const bar = (page: Page) => page.locator("#tsBar");
@@ -76,24 +75,6 @@ test("the background hand-off draws no card once the run's file is no longer the
   await expect(page.locator("#tsFileCard")).toBeHidden();
 });
 
-/** A finished recording straight through the service API, as the recorder would upload it. */
-async function finishedRecording(devservice: DevService, token: string): Promise<Record<string, unknown>> {
-  const auth = { Authorization: `Bearer ${token}` };
-  const json = { ...auth, "Content-Type": "application/json" };
-  const post = async (path: string, init: RequestInit) => {
-    const answer = await fetch(devservice.url + path, { method: "POST", ...init });
-    if (!answer.ok) throw new Error(`${path}: ${answer.status} ${await answer.text()}`);
-    return answer.json();
-  };
-  const { session_id: id } = await post("/api/recordings/start", { headers: json, body: JSON.stringify({ mode: "audio" }) });
-  const form = new FormData();
-  form.append("file", new Blob([new Uint8Array(4096)], { type: "audio/webm" }), "chunk-0.webm");
-  form.append("chunk_index", "0");
-  await post(`/api/recordings/${id}/chunk`, { headers: auth, body: form });
-  await post(`/api/recordings/${id}/stop`, { headers: auth });
-  return post(`/api/recordings/${id}/finalize`, { headers: json, body: JSON.stringify({ send_email: false, send_audio: false }) });
-}
-
 const showRecording = (page: Page, answer: Record<string, unknown>) =>
   page.evaluate(
     (finalized) =>
@@ -131,7 +112,7 @@ for (const { name, move, summary, status } of MOVES) {
     await devservice.fault({ method: "GET", path: "/api/history", status: 200, body: JSON.stringify({ items: [{ ...other, id: other.transcript_id, title: "Иван", summary: "another lesson" }] }) });
     await watchAnswers(page);
     await openWorkflowProbe(page, devservice.url, user.token);
-    const answer = await finishedRecording(devservice, user.token);
+    const answer = await finishedRecording(devservice.url, user.token);
     const poll = `/api/history/${answer.transcript_id}`;
     // The poll in flight finds the summary, but only answers once the user has moved on.
     const held = await devservice.fault({ method: "GET", path: poll, status: 200, body: '{"summary":"late summary"}', hold: true, count: 1 });
@@ -155,7 +136,7 @@ test("a recording's pending summary is not polled for over a history entry opene
   const user = await devservice.signIn("between@quillo.test");
   await page.clock.install();
   await openWorkflowProbe(page, devservice.url, user.token);
-  const answer = await finishedRecording(devservice, user.token);
+  const answer = await finishedRecording(devservice.url, user.token);
   const poll = `/api/history/${answer.transcript_id}`;
   await showRecording(page, answer);
   await expect(statusLine(page)).toHaveText("Текст уже готов. Формируем саммари в фоне...");

@@ -1,25 +1,7 @@
 import { expect, test } from "../../fixtures";
 import { statusLine } from "./helpers";
-import { openWorkflowProbe } from "./probe";
+import { finishedRecording, openWorkflowProbe } from "./probe";
 import type { WorkflowProbe } from "./probe-entry";
-
-/** A finished recording straight through the service API, as the recorder would upload it. */
-async function finishedRecording(url: string, token: string): Promise<Record<string, unknown>> {
-  const auth = { Authorization: `Bearer ${token}` };
-  const json = { ...auth, "Content-Type": "application/json" };
-  const post = async (path: string, init: RequestInit) => {
-    const answer = await fetch(url + path, { method: "POST", ...init });
-    if (!answer.ok) throw new Error(`${path}: ${answer.status} ${await answer.text()}`);
-    return answer.json();
-  };
-  const { session_id: id } = await post("/api/recordings/start", { headers: json, body: JSON.stringify({ mode: "audio" }) });
-  const form = new FormData();
-  form.append("file", new Blob([new Uint8Array(4096)], { type: "audio/webm" }), "chunk-0.webm");
-  form.append("chunk_index", "0");
-  await post(`/api/recordings/${id}/chunk`, { headers: auth, body: form });
-  await post(`/api/recordings/${id}/stop`, { headers: auth });
-  return post(`/api/recordings/${id}/finalize`, { headers: json, body: JSON.stringify({ send_email: false, send_audio: false }) });
-}
 
 test("a summary stored 10 s after the run is picked up by the poll at 12 s", async ({ page, devservice }) => {
   await devservice.reset();
