@@ -109,20 +109,24 @@ test("a background file run keeps the card processing while and after the job ru
 });
 
 test("a single upload still running after 1.4 s moves the card from uploading to processing", async ({ page, openPage, devservice }) => {
+  await page.clock.install();
   await openPage();
   await chooseFileMode(page);
   await chooseFile(page, wav);
   await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
-  // The upload is answered only once the card has switched, however slow the machine.
+  // The page's clock stands still while the card is read, and the upload is answered only after.
   const held = await devservice.fault({ path: "/api/transcribe/file", hold: true, count: 1 });
-  const started = Date.now();
+  await page.clock.pauseAt(Date.now() + 1_000);
   await submit(page);
   await expect(cardTitle(page)).toHaveText("Загружаем файл");
   await expect(page.locator("#tsFileHint")).toHaveText(
     "Файл отправляется на сервер. Не закрывайте вкладку, пока не появится следующий статус.",
   );
+  await page.clock.runFor(1_399);
+  await expect(cardTitle(page)).toHaveText("Загружаем файл");
+  await page.clock.runFor(1);
   await expect(cardTitle(page)).toHaveText("Обрабатываем файл");
-  expect(Date.now() - started).toBeGreaterThanOrEqual(1400);
+  await page.clock.resume();
   await devservice.release(held);
   await expect(statusLine(page)).toHaveText("Готово ✅");
   await expect(cardTitle(page)).toHaveText("Готово к транскрибации");

@@ -3,32 +3,39 @@ import { statusLine } from "./helpers";
 import { finishedRecording, openWorkflowProbe } from "./probe";
 import type { WorkflowProbe } from "./probe-entry";
 
-test("a summary stored 10 s after the run is picked up by the poll at 12 s", async ({ page, devservice }) => {
+test("a summary that is stored by the fourth poll is picked up then, 12 s after the first, and polling stops", async ({ page, devservice }) => {
   await devservice.reset();
-  await devservice.configure({ summary_delay_ms: 10_000 });
   const user = await devservice.signIn("sam@quillo.test");
+  await page.clock.install();
   await openWorkflowProbe(page, devservice.url, user.token);
-  const answer = await finishedRecording(devservice.url, user.token);
-  expect(answer.summary_pending).toBe(true);
-
-  await page.evaluate(
-    (finalized) =>
+  const finalized = await finishedRecording(devservice.url, user.token);
+  const poll = `/api/history/${finalized.transcript_id}`;
+  // The summary is still being written for the first three polls; the page's clock drives the ticks.
+  await devservice.fault({ method: "GET", path: poll, status: 200, body: '{"summary":""}', count: 3 });
+  await page.clock.pauseAt(Date.now() + 1_000);
+  const shown = page.evaluate(
+    (answer) =>
       (window as unknown as { workflowProbe: WorkflowProbe }).workflowProbe.showFinishedRun(
         { mode: "recording", sendEmail: false, sendAudio: false },
-        finalized,
+        answer,
       ),
-    answer,
+    { ...finalized, summary_pending: true },
   );
+  // The bar's finish waits 240 ms of the page's time before the result is drawn.
+  await page.clock.runFor(240);
+  await shown;
   await expect(statusLine(page)).toHaveText("Текст уже готов. Формируем саммари в фоне...");
   await expect(page.locator("#tsSummary")).toHaveText("Тезисное саммари появится здесь.");
-  await expect(statusLine(page)).toHaveText("Готово ✅", { timeout: 20_000 });
+  const polls = async () => (await devservice.requests(poll)).length;
+  for (const count of [1, 2, 3]) {
+    await expect.poll(polls).toBe(count);
+    await expect(page.locator("#tsSummary")).toHaveText("Тезисное саммари появится здесь.");
+    await page.clock.runFor(4_000);
+  }
+  await expect(statusLine(page)).toHaveText("Готово ✅");
   await expect(page.locator("#tsSummary")).not.toHaveText("Тезисное саммари появится здесь.");
-
-  const polls = (await devservice.requests(`/api/history/${answer.transcript_id}`)).map((request) => Date.parse(request.at));
-  expect(polls.length).toBe(4);
-  // Three 4 s intervals, measured where the requests arrive: allow for their transit jitter.
-  expect(polls[3] - polls[0]).toBeGreaterThanOrEqual(11_500);
-  // Polling has stopped: no further request comes.
-  await page.waitForTimeout(4500);
-  expect((await devservice.requests(`/api/history/${answer.transcript_id}`)).length).toBe(4);
+  expect(await polls()).toBe(4);
+  // Polling has stopped: no tick asks again.
+  await page.clock.runFor(12_000);
+  expect(await polls()).toBe(4);
 });
