@@ -138,7 +138,11 @@ test("a recording's pending summary is not polled for over a history entry opene
   await openWorkflowProbe(page, devservice.url, user.token);
   const answer = await finishedRecording(devservice.url, user.token);
   const poll = `/api/history/${answer.transcript_id}`;
-  await showRecording(page, answer);
+  // The page's clock alone drives the ticks.
+  await page.clock.pauseAt(Date.now() + 1_000);
+  const shown = showRecording(page, answer);
+  await page.clock.runFor(240);
+  await shown;
   await expect(statusLine(page)).toHaveText("Текст уже готов. Формируем саммари в фоне...");
   await expect.poll(async () => (await devservice.requests(poll)).map((request) => request.status)).toEqual([200]);
   await page.locator('.ts__tab[data-tab="history"]').click();

@@ -5,6 +5,8 @@ import type { WorkflowProbe } from "./probe-entry";
 
 test("a summary that is stored by the fourth poll is picked up then, 12 s after the first, and polling stops", async ({ page, devservice }) => {
   await devservice.reset();
+  // The service has the summary at once; the faults below hide it from the first three polls.
+  await devservice.configure({ summary_delay_ms: 0 });
   const user = await devservice.signIn("sam@quillo.test");
   await page.clock.install();
   await openWorkflowProbe(page, devservice.url, user.token);
@@ -19,7 +21,7 @@ test("a summary that is stored by the fourth poll is picked up then, 12 s after 
         { mode: "recording", sendEmail: false, sendAudio: false },
         answer,
       ),
-    { ...finalized, summary_pending: true },
+    { ...finalized, summary: "", summary_pending: true },
   );
   // The bar's finish waits 240 ms of the page's time before the result is drawn.
   await page.clock.runFor(240);
