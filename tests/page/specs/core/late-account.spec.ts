@@ -1,6 +1,6 @@
 // Answers about an account that come after the user moved on, and answers of the wrong shape.
 import type { Page } from "@playwright/test";
-import { answerRead, heldRequest, watchAnswers } from "../../answers";
+import { answerRead, heldRequest, watchAnswers } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { requestCode, signInThroughDialog } from "../../sign-in-dialog";
 

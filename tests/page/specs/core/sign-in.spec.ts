@@ -1,4 +1,5 @@
 import type { DevService } from "../../devservice-process";
+import { holdPageClock } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { requestCode, signInThroughDialog } from "../../sign-in-dialog";
 
@@ -121,7 +122,7 @@ test("the countdown starts at 05:00, ends in the expiry text, and the code can s
   await page.clock.install();
   await openPage();
   // Held still, so a slow machine cannot let a second pass before the first reading.
-  await page.clock.pauseAt(Date.now() + 1_000);
+  await holdPageClock(page);
   await requestCode(page, "clock@example.com");
   const timer = page.locator("#tsAuthTimer");
   await expect(timer).toHaveText("Код действует ещё: 05:00");

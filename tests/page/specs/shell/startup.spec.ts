@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "@playwright/test";
-import { answerRead, heldRequest, watchAnswers } from "../../answers";
+import { answerRead, heldRequest, watchAnswers } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { pageDist, repoRoot } from "../../paths";
 

@@ -1,5 +1,5 @@
 // A translation or an AI answer belongs to the transcript it was asked for.
-import { answerRead, heldRequest, watchAnswers } from "../../answers";
+import { answerRead, heldRequest, watchAnswers } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { showTranscript, statusLine } from "./helpers";
 

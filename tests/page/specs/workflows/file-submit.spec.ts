@@ -1,3 +1,4 @@
+import { holdPageClock } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { cardTitle, chooseFile, chooseFileMode, silentWav, statusLine, submit } from "./helpers";
 
@@ -116,7 +117,7 @@ test("a single upload still running after 1.4 s moves the card from uploading to
   await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
   // The page's clock stands still while the card is read, and the upload is answered only after.
   const held = await devservice.fault({ path: "/api/transcribe/file", hold: true, count: 1 });
-  await page.clock.pauseAt(Date.now() + 1_000);
+  await holdPageClock(page);
   await submit(page);
   await expect(cardTitle(page)).toHaveText("Загружаем файл");
   await expect(page.locator("#tsFileHint")).toHaveText(

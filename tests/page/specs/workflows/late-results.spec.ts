@@ -1,7 +1,7 @@
 // Runs and summary polls whose answers land after the user moved on: they write only where they
 // still belong.
 import type { Page } from "@playwright/test";
-import { answerRead, heldRequest, watchAnswers } from "../../answers";
+import { answerRead, heldRequest, holdPageClock, watchAnswers } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { cardTitle, chooseFile, chooseFileMode, silentWav, statusLine, submit } from "./helpers";
 import { finishedRecording, openWorkflowProbe } from "./probe";
@@ -139,7 +139,7 @@ test("a recording's pending summary is not polled for over a history entry opene
   const answer = await finishedRecording(devservice.url, user.token);
   const poll = `/api/history/${answer.transcript_id}`;
   // The page's clock alone drives the ticks.
-  await page.clock.pauseAt(Date.now() + 1_000);
+  await holdPageClock(page);
   const shown = showRecording(page, answer);
   await page.clock.runFor(240);
   await shown;

@@ -1,3 +1,4 @@
+import { holdPageClock } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { statusLine } from "./helpers";
 import { finishedRecording, openWorkflowProbe } from "./probe";
@@ -14,7 +15,7 @@ test("a summary that is stored by the fourth poll is picked up then, 12 s after 
   const poll = `/api/history/${finalized.transcript_id}`;
   // The summary is still being written for the first three polls; the page's clock drives the ticks.
   await devservice.fault({ method: "GET", path: poll, status: 200, body: '{"summary":""}', count: 3 });
-  await page.clock.pauseAt(Date.now() + 1_000);
+  await holdPageClock(page);
   const shown = page.evaluate(
     (answer) =>
       (window as unknown as { workflowProbe: WorkflowProbe }).workflowProbe.showFinishedRun(

@@ -1,5 +1,5 @@
-// Lets a spec wait until the page has read a service answer and run everything it chained on it,
-// so a late answer is checked right after it landed, never after a guessed pause.
+// Waits of the page specs that need no guessed pause: until the page has read a service answer and
+// run everything it chained on it, until the stand-in holds a request, and a clock held still.
 import type { Page } from "@playwright/test";
 import type { DevService, HeldRequest } from "./devservice-process";
 import { expect } from "./fixtures";
@@ -44,4 +44,13 @@ export async function heldRequest(devservice: DevService, path: string): Promise
   let found: HeldRequest | undefined;
   await expect.poll(async () => (found = (await devservice.held()).find((held) => held.path === path))).toBeTruthy();
   return found!;
+}
+
+/**
+ * Holds the page's clock still a few seconds ahead of its own time: a time taken from the test's
+ * side can already lie in the page's past on a busy machine.
+ */
+export async function holdPageClock(page: Page): Promise<void> {
+  const now = await page.evaluate(() => Date.now());
+  await page.clock.pauseAt(now + 5_000);
 }
