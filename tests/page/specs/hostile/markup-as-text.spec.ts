@@ -168,6 +168,8 @@ async function markupTraces(page: Page) {
 
 for (const place of PLACES) {
   test(`markup shows as text: ${place.name}`, async ({ page, openPage, devservice }) => {
+    // One flow per payload: a loaded two-core machine needs minutes for all of them.
+    test.setTimeout(300_000);
     const context = { page, devservice, openPage };
     await place.open(context);
     for (const payload of PAYLOADS) {
