@@ -108,14 +108,18 @@ test("sign-out stops summary polling and discards the unfinished recording sessi
   await openWorkflowProbe(page, devservice.url, user.token);
   await expect(page.locator("#tsLogoutBtn")).toBeVisible();
 
-  await page.evaluate(() =>
+  // Held still before the first poll, so a slow machine cannot let a second tick pass unseen.
+  await pauseClock(page);
+  const shown = page.evaluate(() =>
     (window as unknown as { workflowProbe: WorkflowProbe }).workflowProbe.showFinishedRun(
       { mode: "recording", sendEmail: false, sendAudio: false },
       { transcript_id: "t-pending", text: "[00:00] A: hello", summary_pending: true },
     ),
   );
+  // The bar's finish waits 240 ms of the page's time before the result is drawn.
+  await page.clock.runFor(240);
+  await shown;
   await expect(statusLine(page)).toHaveText("Текст уже готов. Формируем саммари в фоне...");
-  await pauseClock(page);
   await expect.poll(() => countOf(devservice, "/api/history/t-pending")).toBe(1);
   await page.clock.runFor(4_000);
   await expect.poll(() => countOf(devservice, "/api/history/t-pending")).toBe(2);
