@@ -35,7 +35,7 @@ test("a 10-minute audio recording goes up as self-contained chunks in order, the
 
   await page.locator("#tsStartBtn").click();
   await expect(page.locator("#tsText")).not.toHaveValue("");
-  await expect(page.locator("#tsActionStatusText")).toHaveText("Текст уже готов. Формируем саммари в фоне...");
+  await expect(page.locator("#tsActionStatusText")).toHaveText("Готово ✅");
   await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
   const [finalize] = await devservice.events("recording_finalize");
   expect(finalize.bytes).toBe(chunks.reduce((sum, chunk) => sum + chunk.bytes, 0));
