@@ -5,7 +5,9 @@ BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config nodejs npm
   libbrotli-dev nlohmann-json3-dev libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libayatana-appindicator3-dev libpulse-dev libgtest-dev libbenchmark-dev
-  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
+  # What the web view records with: microphone and monitor capture from PulseAudio, and the Opus
+  # encoder behind WebCodecs.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
 )
 # CPack's Debian generator finds the libraries the program needs with dpkg-shlibdeps and file.
 PACKAGE_PACKAGES=(dpkg-dev file)
@@ -17,7 +19,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 nsis dpkg-dev xvfb xdotool)
 TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon webkit2gtk-driver
-  pulseaudio pulseaudio-utils sox chromium fonts-dejavu-core "${FUZZ_PACKAGES[@]}"
+  pulseaudio pulseaudio-utils sox ffmpeg chromium fonts-dejavu-core "${FUZZ_PACKAGES[@]}"
   "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
 )
 

@@ -15,12 +15,16 @@ start_display() {
 
 # start_sound SINK [SOURCE]: a PulseAudio server in a fresh folder, which is also HOME so no user
 # configuration reaches it. Its default sink is the null sink SINK; with SOURCE, its default
-# microphone is a source of that name humming a 440 Hz tone.
+# microphone is a source of that name that records whatever plays into the null sink SOURCE_feed
+# (module-sine-source shows gaps in WebKit's recordings; a remap of a sink's monitor does not).
 start_sound() {
   local sink=$1 source=${2:-}
   local modules=(--load=module-native-protocol-unix
     --load="module-null-sink sink_name=$sink format=float32le rate=48000 channels=2")
-  if [ -n "$source" ]; then modules+=(--load="module-sine-source source_name=$source frequency=440"); fi
+  if [ -n "$source" ]; then
+    modules+=(--load="module-null-sink sink_name=${source}_feed format=float32le rate=48000 channels=2"
+      --load="module-remap-source master=${source}_feed.monitor source_name=$source")
+  fi
   session_sound_dir=$(mktemp -d)
   export PULSE_RUNTIME_PATH=$session_sound_dir HOME=$session_sound_dir
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes "${modules[@]}" >/dev/null 2>&1 &

@@ -30,9 +30,10 @@ std::optional<std::string> request_path(std::string_view url, std::string_view o
 }
 
 std::string with_host_config(std::string_view script, std::string_view key, std::string_view service_url,
-                             std::string_view origin) {
-  const std::string config =
-      nlohmann::json{{"key", key}, {"serviceUrl", service_url}, {"origin", origin}}.dump();
+                             std::string_view origin, const std::optional<HostMedia>& media) {
+  nlohmann::json fields{{"key", key}, {"serviceUrl", service_url}, {"origin", origin}};
+  if (media) fields["media"] = {{"systemSound", media->system_sound}, {"screenCast", media->screen_cast}};
+  const std::string config = fields.dump();
   std::string source(script);
   for (auto at = source.find(kConfigToken); at != std::string::npos;
        at = source.find(kConfigToken, at + config.size())) {

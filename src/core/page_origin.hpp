@@ -16,9 +16,16 @@ bool from_origin(std::string_view document_url, std::string_view origin);
 // nothing for any other origin.
 std::optional<std::string> request_path(std::string_view url, std::string_view origin);
 
-// An injected script with this start's call key, service URL and origin written in; the scripts
-// install themselves only in top-level documents of that origin.
+// What a host offers the page for recording: the label of the input device that carries what the
+// computer plays (empty when none), and whether screen capture can work on this system.
+struct HostMedia {
+  std::string system_sound;
+  bool screen_cast = true;
+};
+
+// An injected script with this start's call key, service URL, origin and, when given, media written
+// in; the scripts install themselves only in top-level documents of that origin.
 std::string with_host_config(std::string_view script, std::string_view key, std::string_view service_url,
-                             std::string_view origin);
+                             std::string_view origin, const std::optional<HostMedia>& media = std::nullopt);
 
 }  // namespace quillo

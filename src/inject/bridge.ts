@@ -23,6 +23,9 @@ function install(): void {
     writable: false,
     configurable: false,
   });
+  // Tells the page it runs inside the app, and what the app offers it for recording.
+  const media = hostConfig.media ?? { systemSound: "", screenCast: true };
+  Object.defineProperty(window, "__QUILLO_DESKTOP__", { value: Object.freeze({ ...media }) });
   if (hostConfig.serviceUrl) {
     Object.defineProperty(window, "__QUILLO_SERVICE_URL__", { value: hostConfig.serviceUrl });
   }

@@ -45,5 +45,14 @@ TEST(PageOrigin, HostConfigIsWrittenAsJsonEverywhereTheTokenStands) {
   EXPECT_EQ(out.find("__QUILLO_HOST_CONFIG__"), std::string::npos);
 }
 
+TEST(PageOrigin, HostConfigCarriesTheMediaOnlyWhenGiven) {
+  const auto config_of = [](const std::string& out) { return nlohmann::json::parse(out.substr(2, out.size() - 3)); };
+  const auto plain = config_of(with_host_config("f(__QUILLO_HOST_CONFIG__)", "k", "", kOrigin));
+  EXPECT_FALSE(plain.contains("media"));
+  const auto offered = config_of(with_host_config("f(__QUILLO_HOST_CONFIG__)", "k", "", kOrigin,
+                                                  HostMedia{"Quillo \"system\" sound", false}));
+  EXPECT_EQ(offered["media"], (nlohmann::json{{"systemSound", "Quillo \"system\" sound"}, {"screenCast", false}}));
+}
+
 }  // namespace
 }  // namespace quillo

@@ -6,7 +6,15 @@ import { currentLang, tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import { showNoticePrompt } from "../core/notice";
 import { showStatusMessage } from "../core/status";
-import { isSafariBrowser, isYandexBrowser, shouldUseSingleUploadRecording, supportsMeetingRecording } from "./browser";
+import type { I18nKey } from "../core/texts";
+import { inDesktopApp } from "../core/desktop-host";
+import {
+  isSafariBrowser,
+  isYandexBrowser,
+  shouldUseSingleUploadRecording,
+  supportsMeetingRecording,
+  videoUnavailableInApp,
+} from "./browser";
 import { updateChunkStatus } from "./chunk-queue";
 import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
 import { flushMeetingRecorder } from "./recorder";
@@ -16,10 +24,27 @@ import * as state from "./state";
 import { startMeetingRecording } from "./start";
 import { stopMeetingRecording } from "./stop";
 
+function recordHintKey(): I18nKey {
+  if (inDesktopApp()) return "record_hint_app";
+  return isSafariBrowser() ? "record_hint_safari" : isYandexBrowser() ? "record_hint_yandex" : "record_hint";
+}
+
+/** Where the app cannot capture the screen, the video choice says so and cannot be taken. */
+function syncVideoChoice(): void {
+  const unavailable = videoUnavailableInApp();
+  const video = $<HTMLInputElement>('input[name="tsRecordKind"][value="video"]');
+  if (video) {
+    video.disabled = unavailable;
+    if (unavailable && video.checked) $<HTMLInputElement>('input[name="tsRecordKind"][value="audio"]')?.click();
+  }
+  const note = $("#tsRecordVideoUnavailable");
+  if (note) note.hidden = !unavailable;
+}
+
 export function updateRecordHint(): void {
   const hint = $("#tsRecordHint");
-  if (!hint) return;
-  hint.textContent = tr(isSafariBrowser() ? "record_hint_safari" : isYandexBrowser() ? "record_hint_yandex" : "record_hint");
+  if (hint) hint.textContent = tr(recordHintKey());
+  syncVideoChoice();
 }
 
 function statusText(recording: boolean, paused: boolean): string {

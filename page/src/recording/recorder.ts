@@ -8,13 +8,14 @@ import { shouldUseSingleUploadRecording } from "./browser";
 import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { MEETING_SLICE_MS, cutMeetingPiece, cutMeetingPieceAfterNextSlice, keepMeetingSlice } from "./pieces";
+import { createMeetingRecorder } from "./recorder-choice";
 import * as state from "./state";
 import { endRecordingAfterRecorderFailure, runFinalStopFlow } from "./stop";
 
 const PANEL_TICK_MS = 1000;
 
 /** Delivers the data recorded so far (before a pause), which then ends the piece; errors are ignored. */
-export function flushMeetingRecorder(recorder: MediaRecorder): void {
+export function flushMeetingRecorder(recorder: state.MeetingRecorder): void {
   try {
     recorder.requestData();
     cutMeetingPieceAfterNextSlice();
@@ -43,9 +44,9 @@ export function startMeetingRecorderInstance(): void {
   const stream = state.meetingStream;
   if (!stream || state.meetingStopping) return;
   const mimeType = state.meetingRecorderMimeType;
-  let recorder: MediaRecorder;
+  let recorder: state.MeetingRecorder;
   try {
-    recorder = mimeType ? new MediaRecorder(stream, { mimeType }) : new MediaRecorder(stream);
+    recorder = createMeetingRecorder(stream, mimeType);
   } catch (err) {
     pushMeetingDiagnostic("error", "media_recorder_init_failed", describeMeetingError(err), { mimeType });
     throw err;
@@ -85,7 +86,7 @@ function continueWithNewInstance(): void {
 }
 
 function onStop(event: Event): void {
-  const recorder = event.target as MediaRecorder;
+  const recorder = event.target as unknown as state.MeetingRecorder;
   if (state.meetingStopping) {
     cutMeetingPiece(true);
     runFinalStopFlow(recorder);
@@ -111,8 +112,8 @@ function onInstanceEndedByItself(): void {
   else endRecordingAfterRecorderFailure(new Error("stream_ended"));
 }
 
-export function attachMeetingRecorderHandlers(recorder: MediaRecorder): void {
-  recorder.addEventListener("dataavailable", onData);
+export function attachMeetingRecorderHandlers(recorder: state.MeetingRecorder): void {
+  recorder.addEventListener("dataavailable", onData as EventListener);
   recorder.addEventListener("error", (event) => {
     // The data so far is kept and the instance is replaced when it ends: the recording is not lost.
     const error = (event as Event & { error?: unknown }).error ?? event;

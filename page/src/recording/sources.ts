@@ -2,7 +2,7 @@
 // picture with that audio.
 import { showStatusMessage } from "../core/status";
 import { tr } from "../core/i18n";
-import { hasDisplayMedia, hasUserMedia, isSafariBrowser } from "./browser";
+import { hasDisplayMedia, hasUserMedia, isSafariBrowser, systemSoundDeviceLabel, videoUnavailableInApp } from "./browser";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
 import { resetMeetingRecording } from "./reset";
 import * as state from "./state";
@@ -74,14 +74,14 @@ export async function createMixedAudioStream({
 }
 
 function refuseVideo(): null {
-  showStatusMessage(tr("err_record_video_unsupported"), "error");
+  showStatusMessage(tr(videoUnavailableInApp() ? "err_record_video_unavailable_app" : "err_record_video_unsupported"), "error");
   resetMeetingRecording();
   return null;
 }
 
 /** The screen's picture with its audio and the microphone; null when the start has ended. */
 export async function acquireVideoStream(): Promise<MediaStream | null> {
-  if (!hasDisplayMedia()) {
+  if (!hasDisplayMedia() || videoUnavailableInApp()) {
     pushMeetingDiagnostic("error", "display_media_unsupported", "getDisplayMedia is unavailable for video recording");
     return refuseVideo();
   }
@@ -140,13 +140,47 @@ async function displayAudioAttempt(attempt: AudioAttempt): Promise<void> {
   }
 }
 
-/** Up to three attempts: microphone first where it is preferred, display audio, microphone last. */
+// The app's device for what the computer plays is a recording device like a microphone: raw, with
+// none of the processing meant for a voice.
+const SYSTEM_SOUND_CONSTRAINTS = { echoCancellation: false, noiseSuppression: false, autoGainControl: false };
+
+/**
+ * Inside the app, what the computer plays comes from the host's device instead of a shared tab:
+ * no screen-share prompt. Its label shows only once the microphone is allowed, so the microphone
+ * comes first; without the device the microphone alone is recorded.
+ */
+async function systemSoundAttempt(attempt: AudioAttempt, label: string): Promise<void> {
+  try {
+    const microphone = await requestMicrophone("requesting microphone for mixed audio");
+    attempt.microphone = microphone;
+    pushMeetingDiagnostic("info", "system_sound_requested", "requesting the computer's sound");
+    const devices = await navigator.mediaDevices.enumerateDevices();
+    const device = devices.find((candidate) => candidate.kind === "audioinput" && candidate.label === label);
+    if (!device) {
+      pushMeetingDiagnostic("warn", "system_sound_missing", "the computer's sound device is not offered");
+      attempt.stream = await createMixedAudioStream({ systemStream: null, micStream: microphone });
+      return;
+    }
+    const system = keepSource(
+      await navigator.mediaDevices.getUserMedia({ audio: { deviceId: { exact: device.deviceId }, ...SYSTEM_SOUND_CONSTRAINTS } }),
+    );
+    attempt.stream = await createMixedAudioStream({ systemStream: system, micStream: microphone });
+    pushMeetingDiagnostic("info", "system_sound_ready", `tracks=${system.getAudioTracks().length}`);
+  } catch (err) {
+    attempt.lastError = err;
+    pushMeetingDiagnostic("warn", "system_sound_failed", describeMeetingError(err));
+  }
+}
+
+/** Up to three attempts: microphone first where it is preferred, the computer's sound, microphone last. */
 export async function acquireAudioStream(preferMicrophone: boolean): Promise<MediaStream> {
   const attempt: AudioAttempt = { stream: null, microphone: null, lastError: null };
   if (preferMicrophone && hasUserMedia()) {
     await microphoneAttempt(attempt, "requesting microphone as primary source", "microphone stream returned without audio tracks");
   }
-  if (!attempt.stream && !isSafariBrowser() && hasDisplayMedia()) await displayAudioAttempt(attempt);
+  const systemSound = systemSoundDeviceLabel();
+  if (!attempt.stream && systemSound && hasUserMedia()) await systemSoundAttempt(attempt, systemSound);
+  else if (!attempt.stream && !isSafariBrowser() && hasDisplayMedia()) await displayAudioAttempt(attempt);
   if (!attempt.stream && hasUserMedia()) {
     await microphoneAttempt(attempt, "requesting microphone as fallback source", "fallback microphone stream returned without audio tracks");
   }

@@ -10,13 +10,14 @@ import {
   isMobileBrowser,
   isSafariBrowser,
   isYandexBrowser,
-  preferredRecordingMimeTypes,
   supportsMeetingRecording,
+  systemSoundDeviceLabel,
 } from "./browser";
 import { clearMeetingDiagnostics, describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic, recentMeetingDiagnostics } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { startMeetingRecorderInstance, startMeetingTimers } from "./recorder";
-import { chooseRecordingMimeType, startFailureIssue, startFailureKey } from "./recorder-rules";
+import { chooseMeetingMimeType, prepareMeetingRecorders } from "./recorder-choice";
+import { startFailureIssue, startFailureKey } from "./recorder-rules";
 import { resetMeetingRecording } from "./reset";
 import { setRecordingSessionAccess } from "./session";
 import { acquireAudioStream, acquireVideoStream } from "./sources";
@@ -26,6 +27,13 @@ import * as state from "./state";
 import { stopMeetingRecording } from "./stop";
 
 const ROTATION_MS = { audio: 240_000, video: 60_000 } as const;
+
+/** A test that drives the page by automation may ask for a shorter rotation; nobody else can. */
+function rotationPeriod(kind: state.RecordKind): number {
+  if (!navigator.webdriver) return ROTATION_MS[kind];
+  const asked = Number(sessionStorage.getItem("ts_test_rotation_ms"));
+  return Number.isFinite(asked) && asked >= 1000 ? asked : ROTATION_MS[kind];
+}
 
 function reportContext(mode: state.RecordKind): Record<string, unknown> {
   return { browser_family: currentBrowserFamily(), user_agent: navigator.userAgent ?? "", mode };
@@ -38,13 +46,15 @@ function showStartPrompt(kind: state.RecordKind, preferMicrophone: boolean, safa
     showStatusMessage(tr("err_record_yandex_hint"), "info");
     return;
   }
-  const key = kind === "video" ? "record_prompt_video" : preferMicrophone ? "record_prompt_audio_mic" : "record_prompt_audio_tab";
+  const key =
+    kind === "video"
+      ? "record_prompt_video"
+      : systemSoundDeviceLabel()
+        ? "record_prompt_audio_app"
+        : preferMicrophone
+          ? "record_prompt_audio_mic"
+          : "record_prompt_audio_tab";
   showStatusMessage(tr(key), "info");
-}
-
-function chooseMimeType(kind: state.RecordKind): string {
-  const isTypeSupported = typeof MediaRecorder.isTypeSupported === "function" ? (type: string) => MediaRecorder.isTypeSupported(type) : null;
-  return chooseRecordingMimeType(preferredRecordingMimeTypes(kind), isTypeSupported);
 }
 
 /** Everything after the browser check; any failure here is a start failure. */
@@ -62,13 +72,14 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
   pushMeetingDiagnostic("info", "recording_session_started", `session=${state.meetingSessionId ?? "none"}`, { recordKind: kind });
   if (!state.meetingSessionId) throw new Error("record_session_failed");
 
-  const preferMicrophone = isSafariBrowser() || isMobileBrowser() || !hasDisplayMedia();
+  const preferMicrophone = isSafariBrowser() || isMobileBrowser() || (!hasDisplayMedia() && !systemSoundDeviceLabel());
   showStartPrompt(kind, preferMicrophone, requestedKind === "video" && kind === "audio");
 
   const stream = kind === "video" ? await acquireVideoStream() : await acquireAudioStream(preferMicrophone);
   if (!stream) return;
 
-  const mimeType = chooseMimeType(kind);
+  const mimeType = chooseMeetingMimeType(kind);
+  await prepareMeetingRecorders(stream, mimeType);
   state.setMeetingStream(stream);
   state.setMeetingRecorderMimeType(mimeType);
   pushMeetingDiagnostic("info", "recording_stream_ready", `mime=${mimeType || "browser-default"}`, {
@@ -82,7 +93,7 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
       if (state.meetingRecorder) void stopMeetingRecording();
     });
   }
-  state.setMeetingChunkTimesliceMs(ROTATION_MS[kind]);
+  state.setMeetingChunkTimesliceMs(rotationPeriod(kind));
   startMeetingRecorderInstance();
   startMeetingTimers();
   syncMeetingUi();

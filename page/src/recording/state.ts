@@ -12,6 +12,12 @@ export interface QueuedChunk {
   filename: string;
 }
 
+/** What the recording code uses of a recorder: a MediaRecorder, or one with its face. */
+export type MeetingRecorder = Pick<
+  MediaRecorder,
+  "state" | "mimeType" | "start" | "stop" | "pause" | "resume" | "requestData" | "addEventListener" | "removeEventListener"
+>;
+
 export interface MeetingDiagnosticEntry {
   at: string;
   level: "info" | "warn" | "error";
@@ -23,7 +29,7 @@ export interface MeetingDiagnosticEntry {
 }
 
 // The recorder.
-export let meetingRecorder: MediaRecorder | null = null;
+export let meetingRecorder: MeetingRecorder | null = null;
 export let meetingStream: MediaStream | null = null;
 export let meetingSourceStreams: MediaStream[] = [];
 export let meetingAudioContext: AudioContext | null = null;
@@ -72,7 +78,7 @@ export let meetingUploadQueue: QueuedChunk[] = [];
 export let meetingDiagnostics: MeetingDiagnosticEntry[] = [];
 
 // Setters: ES modules export bindings read-only, so every change goes through here.
-export const setMeetingRecorder = (value: MediaRecorder | null): void => void (meetingRecorder = value);
+export const setMeetingRecorder = (value: MeetingRecorder | null): void => void (meetingRecorder = value);
 export const setMeetingStream = (value: MediaStream | null): void => void (meetingStream = value);
 export const setMeetingSourceStreams = (value: MediaStream[]): void => void (meetingSourceStreams = value);
 export const setMeetingAudioContext = (value: AudioContext | null): void => void (meetingAudioContext = value);

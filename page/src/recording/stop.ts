@@ -83,7 +83,7 @@ async function closeAfterStop(): Promise<void> {
 }
 
 /** The last instance has stopped (its final piece is queued): end the capture and close the session. */
-export function runFinalStopFlow(recorder: MediaRecorder | null): void {
+export function runFinalStopFlow(recorder: state.MeetingRecorder | null): void {
   state.setMeetingRotating(false);
   pushMeetingDiagnostic("info", "recorder_stop", "final stop received");
   stopTracks(state.meetingStream);
@@ -111,7 +111,7 @@ export function endRecordingAfterRecorderFailure(err: unknown): void {
   runFinalStopFlow(null);
 }
 
-function nextStopEvent(recorder: MediaRecorder): Promise<void> {
+function nextStopEvent(recorder: state.MeetingRecorder): Promise<void> {
   return new Promise((resolve) => recorder.addEventListener("stop", () => resolve(), { once: true }));
 }
 

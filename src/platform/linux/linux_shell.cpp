@@ -3,7 +3,9 @@
 #include "platform/linux/gtk_util.hpp"
 #include "platform/linux/media_permissions.hpp"
 #include "platform/linux/navigation_policy.hpp"
+#include "platform/linux/screen_cast.hpp"
 #include "platform/linux/script_bridge.hpp"
+#include "system_sound_device.hpp"
 #include "platform/linux/tray_indicator.hpp"
 #include "platform/linux/web_context.hpp"
 
@@ -77,8 +79,11 @@ Result<int> run_shell(ShellRegistrations registrations) {
 
   linux_shell::LinuxShell shell(context);
   WebKitWebContext* web_context = linux_shell::create_web_context(context);
+  // Lives until the event loop ends: the page records what the computer plays through it.
+  platform::SystemSoundDevice system_sound;
+  const HostMedia media{platform::SystemSoundDevice::kLabel, linux_shell::screen_cast_available()};
   WebKitUserContentManager* content =
-      linux_shell::create_content_manager(context, *registrations.bridge, registrations.open_link);
+      linux_shell::create_content_manager(context, *registrations.bridge, registrations.open_link, media);
   auto window = std::make_unique<linux_shell::MainWindow>(
       context.window, web_context, content, registrations.automation,
       registrations.on_close_requested);

@@ -26,7 +26,7 @@ std::optional<MediaKind> kind_of(WebKitUserMediaPermissionRequest* request) {
 const char* question_for(MediaKind kind) {
   switch (kind) {
     case MediaKind::Microphone:
-      return "Разрешить Quillo доступ к микрофону для записи встречи?";
+      return "Разрешить Quillo записывать микрофон и звук компьютера для записи встречи?";
     case MediaKind::Screen:
       return "Разрешить Quillo записывать экран или окно для записи встречи?";
     case MediaKind::MicrophoneAndCamera:

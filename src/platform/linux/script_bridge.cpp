@@ -69,14 +69,15 @@ void inject(WebKitUserContentManager* manager, const std::string& source, const 
 
 WebKitUserContentManager* create_content_manager(const EmbeddedContext& context,
                                                  const Bridge& bridge,
-                                                 const std::function<void(const std::string&)>& open_link) {
+                                                 const std::function<void(const std::string&)>& open_link,
+                                                 const HostMedia& media) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   // Only top-level pages of the private origin get the scripts, and with them the key.
   const std::string origin_pattern = private_origin(context) + "/*";
   const char* allow[] = {origin_pattern.c_str(), nullptr};
   const std::string origin = private_origin(context);
   for (std::string_view script : {context.bridge_script, context.link_script}) {
-    inject(manager, with_host_config(script, bridge.key(), context.service_url, origin), allow);
+    inject(manager, with_host_config(script, bridge.key(), context.service_url, origin, media), allow);
   }
 
   auto* handlers = new Handlers{&bridge, open_link};  // lives as long as the process

@@ -1,0 +1,129 @@
+// One capture of a stream's sound for every encoded recorder instance of a recording. It is made
+// once, before the first instance, so no instance waits for an audio graph. Each listener gets the
+// sound from the frame the capture's clock shows when it begins to the frame it shows when it
+// ends, so a file lasts exactly as long as its recorder ran; the next listener begins where the
+// last one ended, so a rotation loses nothing.
+import { CAPTURE_CHANNELS, CAPTURE_PROCESSOR, captureModuleUrl, type SoundBlock } from "./capture-worklet";
+import { OPUS_RATE } from "./opus-packets";
+
+export interface EncodedCapture {
+  sampleRate: number;
+  /**
+   * Hands the consumer the sound from where the last listener ended (from now when `fresh`, or
+   * when nobody listened before); the returned call ends it at that moment and settles once the
+   * sound up to it has been handed over.
+   */
+  listen(consumer: (planes: Float32Array[]) => void, fresh?: boolean): () => Promise<void>;
+}
+
+const KEEP_SECONDS = 10;
+// How long an end waits for the sound up to it to cross from the audio thread.
+const END_WAIT_MS = 1000;
+// How long a new capture waits for its first sound before a recording may begin with silence.
+const FIRST_SOUND_WAIT_MS = 2000;
+// How often the capture looks whether its recording has ended (every track of its stream stopped).
+const END_CHECK_MS = 5000;
+
+const captures = new WeakMap<MediaStream, Promise<EncodedCapture>>();
+
+const lengthOf = (block: SoundBlock): number => block.planes[0]?.length ?? 0;
+
+/** The part of a block within [from, to). */
+function within(block: SoundBlock, from: number, to: number): Float32Array[] {
+  const begin = Math.max(0, from - block.frame);
+  const end = Math.min(lengthOf(block), to - block.frame);
+  return end > begin ? block.planes.map((plane) => plane.subarray(begin, end)) : [];
+}
+
+async function openCapture(stream: MediaStream): Promise<EncodedCapture> {
+  const context = new AudioContext({ sampleRate: OPUS_RATE });
+  const moduleUrl = captureModuleUrl();
+  try {
+    await context.audioWorklet.addModule(moduleUrl);
+  } finally {
+    URL.revokeObjectURL(moduleUrl);
+  }
+  if (context.state === "suspended") await context.resume().catch(() => undefined);
+  const node = new AudioWorkletNode(context, CAPTURE_PROCESSOR, { channelCount: CAPTURE_CHANNELS, channelCountMode: "explicit" });
+  // Connected to the output so that the graph pulls it; the node itself writes silence.
+  context.createMediaStreamSource(stream).connect(node).connect(context.destination);
+
+  const now = (): number => Math.round(context.currentTime * context.sampleRate);
+  let kept: SoundBlock[] = [];
+  let listener: { from: number; to: number; consumer: (planes: Float32Array[]) => void; ended: () => void } | null = null;
+  let lastEnd: number | null = null;
+
+  const endCheck = setInterval(() => {
+    if (stream.getTracks().every((track) => track.readyState === "ended")) close();
+  }, END_CHECK_MS);
+
+  function close(): void {
+    clearInterval(endCheck);
+    captures.delete(stream);
+    node.port.onmessage = null;
+    node.disconnect();
+    void context.close().catch(() => undefined);
+  }
+
+  function hand(block: SoundBlock): void {
+    if (!listener) return;
+    const part = within(block, listener.from, listener.to);
+    if (part.length > 0) listener.consumer(part);
+    if (block.frame + lengthOf(block) >= listener.to) listener.ended();
+  }
+
+  // The sources take a moment to deliver after they are allowed; the recording begins with their
+  // sound, not with the silence before it (a source that stays silent is recorded after the wait).
+  let heard: () => void = () => undefined;
+  const firstSound = new Promise<void>((resolve) => {
+    heard = resolve;
+    setTimeout(resolve, FIRST_SOUND_WAIT_MS);
+  });
+
+  node.port.onmessage = (event: MessageEvent<SoundBlock>) => {
+    if (event.data.planes.some((plane) => plane.some((sample) => sample !== 0))) heard();
+    kept.push(event.data);
+    const oldest = event.data.frame - KEEP_SECONDS * context.sampleRate;
+    kept = kept.filter((block) => block.frame + lengthOf(block) > oldest);
+    hand(event.data);
+  };
+
+  await firstSound;
+  return {
+    sampleRate: context.sampleRate,
+    listen(consumer, fresh = false) {
+      const oldest = kept[0]?.frame ?? now();
+      const from = !fresh && lastEnd !== null && lastEnd >= oldest ? lastEnd : now();
+      const current = { from, to: Number.POSITIVE_INFINITY, consumer, ended: () => undefined };
+      listener = current;
+      kept.forEach(hand);
+      return () => {
+        if (listener !== current) return Promise.resolve();
+        current.to = now();
+        lastEnd = current.to;
+        return new Promise<void>((resolve) => {
+          const timer = setTimeout(() => current.ended(), END_WAIT_MS);
+          current.ended = () => {
+            clearTimeout(timer);
+            if (listener === current) listener = null;
+            resolve();
+          };
+          // The sound up to the end may have crossed already.
+          const last = kept.at(-1);
+          if (last && last.frame + lengthOf(last) >= current.to) current.ended();
+        });
+      };
+    },
+  };
+}
+
+/** The capture of this stream, made on the first call. */
+export function encodedCaptureOf(stream: MediaStream): Promise<EncodedCapture> {
+  let capture = captures.get(stream);
+  if (!capture) {
+    capture = openCapture(stream);
+    captures.set(stream, capture);
+    capture.catch(() => captures.delete(stream));
+  }
+  return capture;
+}
