@@ -19,6 +19,8 @@ void Workers::join() {
     dropped.swap(tasks_);
   }
   ready_.notify_all();
+  // Free what the dropped tasks hold here, on the calling thread, before waiting on running ones.
+  dropped.clear();
   for (auto& thread : threads_) {
     if (thread.joinable()) thread.join();
   }

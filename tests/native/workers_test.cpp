@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace quillo {
@@ -63,10 +64,11 @@ TEST(Workers, OnlyAFewTasksMayWait) {
 TEST(Workers, JoinFinishesRunningTasksAndDropsWaitingOnes) {
   Gate gate;
   std::atomic<int> ran{0};
-  // Room for every post below, so a refused post means the pool is ending.
+  // Every task holds a copy: the count falls once join() has dropped the waiting ones.
+  auto held = std::make_shared<int>(0);
   Workers workers(2, 1000);
   for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(workers.post([&] {
+    ASSERT_TRUE(workers.post([&, held] {
       gate.wait_inside();
       ++ran;
     }));
@@ -74,7 +76,7 @@ TEST(Workers, JoinFinishesRunningTasksAndDropsWaitingOnes) {
   ASSERT_TRUE(gate.wait_for_inside(2));
   std::thread quitting([&] { workers.join(); });
   // join() drops the waiting tasks before it waits for the running ones.
-  while (workers.post([] {})) std::this_thread::yield();
+  while (held.use_count() > 3) std::this_thread::yield();
   gate.open();
   quitting.join();
   EXPECT_EQ(ran, 2);
