@@ -62,13 +62,16 @@ int run_app(const AppOptions& options) {
     return made;
   };
   registrations.on_close_requested = [](Window& window) { (void)window.hide(); };
+  // A command still running answers through the bridge and the web view: join the workers while
+  // both exist, so that every reply is run or freed on the main thread.
+  registrations.before_teardown = [&workers] { workers.join(); };
   registrations.bridge = &bridge;
   registrations.context = make_context(options);
   registrations.automation = options.automation;
 
   const Result<int> ran = run_shell(std::move(registrations));
   recording_sign.detach();
-  // A command still running uses the bridge: let it finish before the bridge goes.
+  // Backends that do not call before_teardown: the bridge must still outlive every command.
   workers.join();
   if (!ran) {
     std::cerr << "error while running Quillo: " << ran.error() << '\n';

@@ -92,6 +92,9 @@ struct ShellRegistrations {
   std::function<void(const std::string& url)> open_link;
   std::function<Status(Shell&)> setup;
   std::function<void(Window&)> on_close_requested;
+  // Main thread, once the event loop has ended and before the window, the web view and the tray
+  // go: lets work in flight finish while what it answers to still exists.
+  std::function<void()> before_teardown;
   const Bridge* bridge = nullptr;
   std::unique_ptr<EmbeddedContext> context;
   bool automation = false;  // lets WebDriver drive the main web view

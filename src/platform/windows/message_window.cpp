@@ -3,19 +3,32 @@
 #include "core/shell.hpp"
 #include "platform/windows/win_text.hpp"
 
-#include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace quillo {
 namespace windows_shell {
 namespace {
 
 constexpr wchar_t kClassName[] = L"QuilloMessageWindow";
-// Private to this window class; wparam carries a heap-allocated task.
-constexpr UINT kRunTask = WM_APP + 1;
-
-std::atomic<HWND> g_task_target{nullptr};
+// Carries nothing: the tasks are in the queue below.
+constexpr UINT kWakeUp = WM_APP + 1;
 
 using Task = std::function<void()>;
+
+std::mutex g_mutex;
+std::deque<Task> g_tasks;     // guarded by g_mutex
+HWND g_task_target = nullptr;  // guarded by g_mutex
+
+// Main thread.
+void run_queued_tasks() {
+  std::deque<Task> due;
+  {
+    std::lock_guard lock(g_mutex);
+    due.swap(g_tasks);
+  }
+  for (Task& task : due) task();
+}
 
 }  // namespace
 
@@ -34,17 +47,21 @@ Result<std::unique_ptr<MessageWindow>> MessageWindow::create(HINSTANCE instance)
   if (window->hwnd_ == nullptr) {
     return Error{hresult_failure("CreateWindowExW", HRESULT_FROM_WIN32(GetLastError()))};
   }
-  g_task_target.store(window->hwnd_);
+  std::lock_guard lock(g_mutex);
+  g_task_target = window->hwnd_;
   return window;
 }
 
 MessageWindow::~MessageWindow() {
-  g_task_target.store(nullptr);
-  // Tasks still queued will never run; free them before the window goes.
-  MSG message;
-  while (PeekMessageW(&message, hwnd_, kRunTask, kRunTask, PM_REMOVE)) {
-    delete reinterpret_cast<Task*>(message.wParam);
+  std::deque<Task> unrun;
+  {
+    std::lock_guard lock(g_mutex);
+    g_task_target = nullptr;
+    unrun.swap(g_tasks);
   }
+  // Tasks still queued never run, but they are freed here, on the main thread: a reply may hold
+  // the web view's COM objects.
+  unrun.clear();
   DestroyWindow(hwnd_);
 }
 
@@ -53,9 +70,8 @@ LRESULT CALLBACK MessageWindow::procedure(HWND hwnd, UINT message, WPARAM wparam
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  if (message == kRunTask) {
-    std::unique_ptr<Task> task(reinterpret_cast<Task*>(wparam));
-    (*task)();
+  if (message == kWakeUp) {
+    run_queued_tasks();
     return 0;
   }
   auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -70,12 +86,13 @@ LRESULT CALLBACK MessageWindow::procedure(HWND hwnd, UINT message, WPARAM wparam
 }  // namespace windows_shell
 
 void post_to_main(std::function<void()> task) {
-  auto* kept = new windows_shell::Task(std::move(task));
-  const HWND target = windows_shell::g_task_target.load();
-  // No window: the loop has ended and nothing would run the task.
-  if (target == nullptr || !PostMessageW(target, windows_shell::kRunTask, reinterpret_cast<WPARAM>(kept), 0)) {
-    delete kept;
-  }
+  using namespace windows_shell;
+  std::lock_guard lock(g_mutex);
+  // With no window the task waits, to be freed on the main thread; workers are joined before the
+  // window goes, so none is posted then.
+  const bool wake = g_task_target != nullptr;
+  g_tasks.push_back(std::move(task));
+  if (wake) PostMessageW(g_task_target, kWakeUp, 0, 0);
 }
 
 }  // namespace quillo

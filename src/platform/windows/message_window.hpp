@@ -1,5 +1,6 @@
-// A hidden window with no UI of its own: the target of post_to_main() and of the tray icon's
-// notifications. It is an ordinary top-level window, not a message-only one, because those miss
+// A hidden window with no UI of its own: it runs the tasks of post_to_main() and receives the tray
+// icon's notifications. Tasks wait in a queue of this process; the window is only woken up to run
+// them, so nothing another program posts to it can make it run anything. It is an ordinary top-level window, not a message-only one, because those miss
 // the TaskbarCreated broadcast and cannot take the foreground for the tray menu.
 #pragma once
 
@@ -25,8 +26,9 @@ class MessageWindow {
 
   HWND hwnd() const { return hwnd_; }
 
-  // Main thread. Handles `message` sent or posted to this window from now on.
+  // Main thread. Handles `message` sent or posted to this window from now on, until off().
   void on(UINT message, Handler handler) { handlers_[message] = std::move(handler); }
+  void off(UINT message) { handlers_.erase(message); }
 
  private:
   MessageWindow() = default;

@@ -4,6 +4,7 @@
 #include "platform/windows/win_text.hpp"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -26,11 +27,16 @@ UINT command_id(std::size_t index) { return static_cast<UINT>(index + 1); }
 
 }  // namespace
 
-TrayIcon::TrayIcon(TrayIconSpec spec, MessageWindow& window, HICON image)
-    : spec_(std::move(spec)), window_(window), image_(image), recording_image_(make_recording_icon(image)) {}
+TrayIcon::TrayIcon(TrayIconSpec spec, MessageWindow& window, HICON image, HWND main_window)
+    : spec_(std::move(spec)),
+      window_(window),
+      image_(image),
+      main_window_(main_window),
+      recording_image_(make_recording_icon(image)) {}
 
-Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconSpec spec, MessageWindow& window, HICON image) {
-  std::unique_ptr<TrayIcon> icon(new TrayIcon(std::move(spec), window, image));
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconSpec spec, MessageWindow& window, HICON image,
+                                                   HWND main_window) {
+  std::unique_ptr<TrayIcon> icon(new TrayIcon(std::move(spec), window, image, main_window));
   icon->menu_ = CreatePopupMenu();
   if (icon->menu_ == nullptr) return Error{"cannot create the tray menu"};
   for (std::size_t i = 0; i < icon->spec_.menu.size(); ++i) {
@@ -43,12 +49,13 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconSpec spec, MessageWin
   if (Status added = icon->add(); !added) return Error{added.error()};
 
   TrayIcon* self = icon.get();
-  window.on(kNotification, [self](WPARAM, LPARAM lparam) {
-    self->on_notification(lparam);
+  window.on(kNotification, [self](WPARAM wparam, LPARAM lparam) {
+    self->on_notification(wparam, lparam);
     return LRESULT{0};
   });
   // Explorer forgets every icon when it restarts; put ours back.
-  window.on(RegisterWindowMessageW(L"TaskbarCreated"), [self](WPARAM, LPARAM) {
+  icon->taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
+  window.on(icon->taskbar_created_, [self](WPARAM, LPARAM) {
     (void)self->add();
     return LRESULT{0};
   });
@@ -56,6 +63,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(TrayIconSpec spec, MessageWin
 }
 
 TrayIcon::~TrayIcon() {
+  window_.off(kNotification);
+  if (taskbar_created_ != 0) window_.off(taskbar_created_);
   NOTIFYICONDATAW data = icon_data(window_.hwnd());
   Shell_NotifyIconW(NIM_DELETE, &data);
   if (menu_ != nullptr) DestroyMenu(menu_);
@@ -90,7 +99,10 @@ Status TrayIcon::add() {
   return Done{};
 }
 
-void TrayIcon::on_notification(LPARAM lparam) {
+void TrayIcon::on_notification(WPARAM wparam, LPARAM lparam) {
+  // Version 4: the event and the icon id in lparam, the anchor of a menu in wparam.
+  if (HIWORD(lparam) != kIconId) return;
+  const POINT anchor{GET_X_LPARAM(wparam), GET_Y_LPARAM(wparam)};
   const auto report = [this](TrayEventKind kind, MouseButton button, bool pressed) {
     if (spec_.on_icon) spec_.on_icon(TrayEvent{.kind = kind, .button = button, .pressed = pressed});
   };
@@ -98,8 +110,11 @@ void TrayIcon::on_notification(LPARAM lparam) {
     case WM_LBUTTONDOWN:
       return report(TrayEventKind::Click, MouseButton::Left, true);
     case WM_LBUTTONUP:
+      return report(TrayEventKind::Click, MouseButton::Left, false);
+    case NIN_SELECT:     // a left click, as the shell reports it after the button's release
+    case NIN_KEYSELECT:  // the same from the keyboard
       report(TrayEventKind::Click, MouseButton::Left, false);
-      if (spec_.menu_on_left_click) show_menu();
+      if (spec_.menu_on_left_click) show_menu(anchor);
       return;
     case WM_LBUTTONDBLCLK:
       return report(TrayEventKind::DoubleClick, MouseButton::Left, true);
@@ -114,21 +129,24 @@ void TrayIcon::on_notification(LPARAM lparam) {
     case WM_MOUSEMOVE:
       return report(TrayEventKind::Move, MouseButton::Left, false);
     case WM_CONTEXTMENU:
-      return show_menu();
+      return show_menu(anchor);
     default:
       return;
   }
 }
 
-void TrayIcon::show_menu() {
-  POINT at{};
-  GetCursorPos(&at);
+void TrayIcon::show_menu(POINT anchor) {
   // Without the foreground the menu would not close when the user clicks elsewhere.
   SetForegroundWindow(window_.hwnd());
   const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
-      menu_, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, window_.hwnd(), nullptr));
+      menu_, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, anchor.x, anchor.y, window_.hwnd(), nullptr));
   PostMessageW(window_.hwnd(), WM_NULL, 0, 0);
-  if (chosen == 0 || chosen > spec_.menu.size() || !spec_.on_menu) return;
+  if (chosen == 0) {
+    // Dismissed: the hidden message window must not keep the foreground from the user's window.
+    if (main_window_ != nullptr && IsWindowVisible(main_window_)) SetForegroundWindow(main_window_);
+    return;
+  }
+  if (chosen > spec_.menu.size() || !spec_.on_menu) return;
   spec_.on_menu(spec_.menu[chosen - 1].id);
 }
 

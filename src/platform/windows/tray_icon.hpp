@@ -14,9 +14,12 @@ namespace quillo::windows_shell {
 
 class TrayIcon {
  public:
-  // Main thread. The icon's notifications arrive at `window`, which must outlive it.
-  static Result<std::unique_ptr<TrayIcon>> create(TrayIconSpec spec, MessageWindow& window, HICON image);
-  // Removes the icon, which would otherwise linger in the notification area until hovered.
+  // Main thread. The icon's notifications arrive at `window`, which must outlive it; a menu closed
+  // with nothing chosen gives the foreground back to `main_window` when that is visible.
+  static Result<std::unique_ptr<TrayIcon>> create(TrayIconSpec spec, MessageWindow& window, HICON image,
+                                                  HWND main_window);
+  // Removes the icon, which would otherwise linger in the notification area until hovered, and
+  // stops handling its notifications.
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
@@ -25,19 +28,21 @@ class TrayIcon {
   void show_recording(bool recording);
 
  private:
-  TrayIcon(TrayIconSpec spec, MessageWindow& window, HICON image);
+  TrayIcon(TrayIconSpec spec, MessageWindow& window, HICON image, HWND main_window);
   Status add();
   // The tooltip and image of the current state.
   void describe(NOTIFYICONDATAW& data) const;
-  void on_notification(LPARAM lparam);
-  void show_menu();
+  void on_notification(WPARAM wparam, LPARAM lparam);
+  void show_menu(POINT anchor);
 
   TrayIconSpec spec_;
   MessageWindow& window_;
   HICON image_;
+  HWND main_window_;
   HICON recording_image_ = nullptr;  // ours to destroy; the usual image stands in when missing
   bool recording_ = false;
   HMENU menu_ = nullptr;
+  UINT taskbar_created_ = 0;
 };
 
 }  // namespace quillo::windows_shell

@@ -61,7 +61,7 @@ Window* WindowsShell::find_window(std::string_view label) {
 }
 
 Status WindowsShell::add_tray_icon(TrayIconSpec spec) {
-  auto icon = TrayIcon::create(std::move(spec), messages_, tray_image_);
+  auto icon = TrayIcon::create(std::move(spec), messages_, tray_image_, main_window_.hwnd());
   if (!icon) return Error{icon.error()};
   tray_ = std::move(icon).value();
   return Done{};
@@ -128,6 +128,9 @@ Result<int> run_shell(ShellRegistrations registrations) {
   WindowsShell shell(*messages.value(), *main_window, small_icon);
   if (const Status setup = registrations.setup(shell); !setup) return start_failed(context, setup.error());
   const int code = shell.run_loop();
+  // Replies of commands still in flight are queued for the main thread; ~MessageWindow frees those
+  // never run, before COM goes.
+  if (registrations.before_teardown) registrations.before_teardown();
   // Shown while the window and the view still exist: the message box runs a loop of its own.
   if (web_view_failure) return start_failed(context, *web_view_failure);
   return code;

@@ -90,8 +90,12 @@ Status WasapiLoopbackSource::open() {
 
 Result<std::optional<capture::Packet>> WasapiLoopbackSource::next_packet() {
   UINT32 waiting = 0;
-  // A failure here (device removed, format changed) only ends this round: the session polls on.
-  if (FAILED(capture_->GetNextPacketSize(&waiting)) || waiting == 0) return std::optional<capture::Packet>();
+  const HRESULT size = capture_->GetNextPacketSize(&waiting);
+  // The device is gone for good (unplugged, disabled, its format changed): end the session, which
+  // then finalises its file, as the Linux source does when its stream ends.
+  if (size == AUDCLNT_E_DEVICE_INVALIDATED) return failure("IAudioCaptureClient::GetNextPacketSize", size);
+  // Any other failure only ends this round: the session polls on.
+  if (FAILED(size) || waiting == 0) return std::optional<capture::Packet>();
 
   BYTE* data = nullptr;
   UINT32 frames = 0;
