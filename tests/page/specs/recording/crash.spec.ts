@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { expect, test } from "../../fixtures";
 import { chromiumPath } from "../../paths";
 import { CHROMIUM_ARGS, RECORDING_ARGS } from "../../playwright.config";
-import { WEBM_HEADER, chunkEvents, recordStatus, startRecording, statusLine, storedRecordings, waitForChunks } from "./helpers";
+import { WEBM_HEADER, chunkEvents, recordFor, recordStatus, startRecording, statusLine, storedRecordings, waitForChunks } from "./helpers";
 
 async function openProfile(profile: string, url: string): Promise<{ context: BrowserContext; page: Page }> {
   const context = await chromium.launchPersistentContext(profile, {
@@ -37,7 +37,7 @@ test("a browser killed at minute 7 comes back with everything stored up to the l
     await page.clock.install();
     await page.goto(devservice.url + "/");
     await startRecording(page);
-    await page.waitForTimeout(1500);
+    await recordFor(page);
     await page.clock.fastForward(240_000);
     const [first] = await waitForChunks(devservice, 1);
     await page.clock.fastForward(180_000);

@@ -58,13 +58,15 @@ test("a sign-out ends the chunk upload under way; its late answer writes nothing
   await devservice.fault({ method: "POST", path: "/api/recordings/*/chunk", delay_ms: 2000, count: 1 });
   await page.locator("#tsRecordPause").click();
   await expect.poll(() => diagnosticCodes(page)).toContain("chunk_upload_queued");
+  const isChunk = (request: { url(): string }) => request.url().endsWith("/chunk");
+  const chunkSettled = Promise.race([page.waitForEvent("requestfinished", isChunk), page.waitForEvent("requestfailed", isChunk)]);
   await page.locator("#tsLogoutBtn").click();
   await expect(statusLine(page)).toHaveText("Вы вышли");
-  // The service sees the request end (answered or abandoned); any late answer has reached the page by then.
+  // The page's own request ends (answered or aborted): any late answer has been handed to the page by then.
+  await chunkSettled;
   await expect.poll(async () => (await devservice.requests("/api/recordings/")).filter((request) => request.path.endsWith("/chunk")).length, {
     timeout: 10_000,
   }).toBe(1);
-  await page.waitForTimeout(500);
   await expect(statusLine(page)).toHaveText("Вы вышли");
   await expect(page.locator("#tsChunkStatus")).toBeHidden();
   await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
