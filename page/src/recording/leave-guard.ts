@@ -4,12 +4,7 @@ import * as state from "./state";
 
 export function meetingRecordingInFlight(): boolean {
   return (
-    state.meetingStarting ||
-    state.meetingRecorder !== null ||
-    state.meetingRotating ||
-    state.meetingStopping ||
-    state.meetingClosing ||
-    state.meetingFinalizing ||
+    state.meetingUnderWay() ||
     (state.meetingUploadQueue.length > 0 && !state.meetingUploadRefused && !state.meetingUploadStalled)
   );
 }

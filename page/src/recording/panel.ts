@@ -74,17 +74,6 @@ function setDisabled(selector: string, disabled: boolean): void {
   if (button) button.disabled = disabled;
 }
 
-/** From the Start click until the session is finished, abandoned or reset, no second start. */
-function startRefused(): boolean {
-  return (
-    state.meetingStarting ||
-    state.meetingRecorder !== null ||
-    state.meetingRotating ||
-    state.meetingStopping ||
-    state.meetingClosing ||
-    state.meetingFinalizing
-  );
-}
 
 /** The submit can finish the session: it is ready, or nothing is under way and retries may go on. */
 function sessionFinishable(): boolean {
@@ -96,7 +85,7 @@ export function syncMeetingUi(): void {
   const recorder = state.meetingRecorder;
   const recording = recorder !== null || state.meetingRotating;
   const paused = recorder?.state === "paused";
-  const busy = startRefused();
+  const busy = state.meetingUnderWay();
 
   const dot = $("#tsRecordDot");
   if (dot) dot.hidden = !recording;
@@ -128,7 +117,7 @@ export async function precheckRecordingBeforeStart(): Promise<boolean> {
 }
 
 export async function onRecordStart(): Promise<void> {
-  if (startRefused()) return;
+  if (state.meetingUnderWay()) return;
   state.setMeetingStarting(true);
   syncMeetingUi();
   try {

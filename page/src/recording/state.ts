@@ -113,3 +113,8 @@ export const setMeetingUploadRefused = (value: boolean): void => void (meetingUp
 export const setMeetingSavedToDisk = (value: boolean): void => void (meetingSavedToDisk = value);
 export const setMeetingUploadQueue = (value: QueuedChunk[]): void => void (meetingUploadQueue = value);
 export const setMeetingDiagnostics = (value: MeetingDiagnosticEntry[]): void => void (meetingDiagnostics = value);
+
+/** From the Start click until the session is finished, abandoned or reset. */
+export function meetingUnderWay(): boolean {
+  return meetingStarting || meetingRecorder !== null || meetingRotating || meetingStopping || meetingClosing || meetingFinalizing;
+}
