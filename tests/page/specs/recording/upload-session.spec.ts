@@ -78,6 +78,7 @@ test("a refused chunk stops the sending, not the recording; what the device hold
   await devservice.clearFaults();
   await startRecording(page);
   await expect(page.locator("#tsChunkStatus")).not.toContainText("Chunk refused");
+  await recordFor(page);
   await stopRecording(page);
   const stored = await storedRecordings(page);
   expect(stored.map((recording) => recording.ready)).toEqual([true]);
