@@ -7,6 +7,7 @@ endif()
 
 set(QUILLO_DIST_DIR "${CMAKE_BINARY_DIR}/dist")
 set(QUILLO_PAGE_HTML "${QUILLO_DIST_DIR}/index.html")
+set(QUILLO_PAGE_POLICY "${QUILLO_DIST_DIR}/content-security-policy.txt")
 set(QUILLO_INJECT_DIR "${CMAKE_BINARY_DIR}/inject")
 set(_npm_lock "${CMAKE_SOURCE_DIR}/package-lock.json")
 
@@ -15,9 +16,9 @@ file(GLOB_RECURSE _page_sources CONFIGURE_DEPENDS
      "${CMAKE_SOURCE_DIR}/page/*.css" "${CMAKE_SOURCE_DIR}/page/*.json"
      "${CMAKE_SOURCE_DIR}/page/*.mjs")
 add_custom_command(
-  OUTPUT "${QUILLO_PAGE_HTML}"
+  OUTPUT "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}"
   COMMAND "${NODE_EXECUTABLE}" page/build.mjs --out "${QUILLO_PAGE_HTML}"
-          --settings "${QUILLO_SETTINGS_FILE}"
+          --settings "${QUILLO_SETTINGS_FILE}" --policy "${QUILLO_PAGE_POLICY}"
   DEPENDS ${_page_sources} "${QUILLO_SETTINGS_FILE}" "${_npm_lock}"
   WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
   COMMENT "Building the page"
@@ -44,7 +45,8 @@ add_custom_command(
           --asset "${QUILLO_PAGE_ICON}=${QUILLO_PAGE_ICON_FILE}"
           --text "bridge_script=${QUILLO_INJECT_DIR}/bridge.js"
           --text "link_script=${QUILLO_INJECT_DIR}/links.js"
-  DEPENDS quillo_embed "${QUILLO_PAGE_HTML}" "${QUILLO_OG_IMAGE}" "${QUILLO_PAGE_ICON_FILE}"
+          --text "page_policy=${QUILLO_PAGE_POLICY}"
+  DEPENDS quillo_embed "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" "${QUILLO_OG_IMAGE}" "${QUILLO_PAGE_ICON_FILE}"
           ${QUILLO_INJECT_SCRIPTS}
   COMMENT "Embedding the page"
   VERBATIM)

@@ -16,6 +16,7 @@ quillo_setting(QUILLO_APP_ID appId)
 quillo_setting(QUILLO_PRIVATE_HOST privateHost)
 quillo_setting(QUILLO_PAGE_ICON pageIcon)
 quillo_setting(QUILLO_SERVICE_URL serviceUrl)
+quillo_setting(QUILLO_PUBLIC_SITE_URL publicSiteUrl)
 
 if(NOT QUILLO_APP_ID MATCHES "^[a-z0-9-]+(\\.[a-z0-9-]+)*\\.desktop$")
   message(FATAL_ERROR "settings: appId must be a reverse-domain name ending in .desktop")

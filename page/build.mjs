@@ -5,6 +5,7 @@ import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
+import { contentSecurityPolicy } from "./content-policy.mjs";
 import { analyticsTags } from "./src/peripheral/analytics-tags.mjs";
 
 const pageDir = dirname(fileURLToPath(import.meta.url));
@@ -12,9 +13,10 @@ const { values: args } = parseArgs({
   options: {
     out: { type: "string" },
     settings: { type: "string", default: join(pageDir, "..", "settings.json") },
+    policy: { type: "string" },
   },
 });
-if (!args.out) throw new Error("usage: build.mjs --out <file> [--settings <file>]");
+if (!args.out) throw new Error("usage: build.mjs --out <file> [--settings <file>] [--policy <file>]");
 
 const settings = JSON.parse(await readFile(args.settings, "utf8"));
 
@@ -68,3 +70,5 @@ for (const [slot, content] of Object.entries(slots)) {
 
 await mkdir(dirname(args.out), { recursive: true });
 await writeFile(args.out, html);
+// The content security policy the host serves the page with.
+if (args.policy) await writeFile(args.policy, contentSecurityPolicy(html, settings.analytics));

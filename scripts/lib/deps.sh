@@ -18,7 +18,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # SDK from NuGet) is not a Debian package: it must already be on PATH.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 nsis dpkg-dev xvfb xdotool)
 TEST_PACKAGES=(
-  xvfb xauth x11-utils xdotool wmctrl openbox dbus-daemon webkit2gtk-driver
+  bubblewrap xdg-dbus-proxy xvfb xauth x11-utils xdotool xclip wmctrl openbox dbus-daemon webkit2gtk-driver
   pulseaudio pulseaudio-utils sox ffmpeg chromium fonts-dejavu-core "${FUZZ_PACKAGES[@]}"
   "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream
 )

@@ -4,6 +4,7 @@
 #include "core/commands.hpp"
 #include "core/embedded.hpp"
 #include "core/link_policy.hpp"
+#include "core/page_origin.hpp"
 #include "core/shell.hpp"
 #include "core/system_audio.hpp"
 #include "core/tray.hpp"
@@ -31,7 +32,7 @@ std::unique_ptr<EmbeddedContext> make_context(const AppOptions& options) {
   context->window.height = 800;
   context->window.min_width = 800;
   context->window.min_height = 600;
-  context->assets = AssetStore(embedded::assets());
+  context->assets = AssetStore(embedded::assets(), embedded::page_policy());
   context->bridge_script = embedded::bridge_script();
   context->link_script = embedded::link_script();
   return context;
@@ -49,10 +50,12 @@ int run_app(const AppOptions& options) {
   add_commands(bridge, capture);
 
   ShellRegistrations registrations;
-  registrations.open_link = [](const std::string& url) {
-    if (!may_open_externally(url)) return;
+  registrations.open_link = [origin = private_origin(settings::kPrivateHost)](const std::string& clicked) {
+    // The private origin exists only inside this window: its pages open on the public site.
+    const auto url = on_public_site(clicked, origin, settings::kPublicSiteUrl);
+    if (!url || !may_open_externally(*url)) return;
     // The click was already cancelled in the page; the log is the only trace of a failure.
-    if (const Status opened = open_with_system(url); !opened) {
+    if (const Status opened = open_with_system(*url); !opened) {
       std::cerr << "Quillo: cannot open a link: " << opened.error() << '\n';
     }
   };

@@ -86,7 +86,8 @@ Result<AssetResponse> AssetStore::answer(std::string_view request_path) const {
     if (asset == nullptr) continue;
     auto body = decompress(*asset);
     if (!body) return Error{body.error()};
-    return AssetResponse{asset->key, mime_for_key(asset->key), std::move(body).value()};
+    const std::string_view mime = mime_for_key(asset->key);
+    return AssetResponse{asset->key, mime, std::move(body).value(), mime == "text/html" ? document_policy_ : ""};
   }
   return Error{"asset not found: " + std::string(request_path)};
 }

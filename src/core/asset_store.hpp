@@ -22,6 +22,7 @@ struct AssetResponse {
   std::string_view key;  // the entry that answered
   std::string_view mime;
   std::vector<unsigned char> body;
+  std::string_view content_security_policy;  // for the page document; empty for other files
 };
 
 // Decodes percent-escapes; a '%' not followed by two hex digits stays as it is.
@@ -35,7 +36,10 @@ std::string_view mime_for_key(std::string_view key);
 class AssetStore {
  public:
   AssetStore() = default;  // empty: answers nothing
-  explicit AssetStore(std::span<const EmbeddedAsset> assets) : assets_(assets) {}
+  // `document_policy` goes with every HTML answer: whatever path a document is loaded from, the
+  // page it gets runs under the policy.
+  explicit AssetStore(std::span<const EmbeddedAsset> assets, std::string_view document_policy = {})
+      : assets_(assets), document_policy_(document_policy) {}
 
   // Any thread: decodes the entry that answers the path on every call.
   Result<AssetResponse> answer(std::string_view request_path) const;
@@ -44,6 +48,7 @@ class AssetStore {
 
  private:
   std::span<const EmbeddedAsset> assets_;
+  std::string_view document_policy_;
 };
 
 }  // namespace quillo

@@ -14,4 +14,7 @@ std::span<const EmbeddedAsset> assets();
 std::string_view bridge_script();
 std::string_view link_script();
 
+// The content security policy the page document is served with.
+std::string_view page_policy();
+
 }  // namespace quillo::embedded

@@ -18,6 +18,10 @@ std::optional<std::string_view> after_origin(std::string_view url, std::string_v
 
 }  // namespace
 
+std::string private_origin(std::string_view private_host) {
+  return std::string(kPrivateScheme) + "://" + std::string(private_host);
+}
+
 bool from_origin(std::string_view document_url, std::string_view origin) {
   return after_origin(document_url, origin).has_value();
 }
@@ -27,6 +31,15 @@ std::optional<std::string> request_path(std::string_view url, std::string_view o
   if (!rest) return std::nullopt;
   const std::string_view path = rest->substr(0, rest->find_first_of("?#"));
   return path.empty() ? std::string("/") : std::string(path);
+}
+
+std::optional<std::string> on_public_site(std::string_view url, std::string_view origin,
+                                          std::string_view public_site) {
+  const auto rest = after_origin(url, origin);
+  if (!rest) return std::string(url);
+  if (public_site.empty()) return std::nullopt;
+  while (public_site.ends_with('/')) public_site.remove_suffix(1);
+  return std::string(public_site) + std::string(*rest);
 }
 
 std::string with_host_config(std::string_view script, std::string_view key, std::string_view service_url,

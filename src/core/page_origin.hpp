@@ -8,6 +8,17 @@
 
 namespace quillo {
 
+// The scheme of the page's private origin: WebView2 intercepts http requests to the private host;
+// WebKitGTK cannot intercept http, so it serves a scheme of its own.
+#if defined(_WIN32)
+inline constexpr std::string_view kPrivateScheme = "http";
+#else
+inline constexpr std::string_view kPrivateScheme = "quillo";
+#endif
+
+// Where local storage lives depends on it: never change it once shipped.
+std::string private_origin(std::string_view private_host);
+
 // Whether a document address (e.g. a message's source) belongs to `origin`:
 // "http://host.evil" or "http://host:8080" is not "http://host".
 bool from_origin(std::string_view document_url, std::string_view origin);
@@ -22,6 +33,11 @@ struct HostMedia {
   std::string system_sound;
   bool screen_cast = true;
 };
+
+// A link into the private origin ("/privacy.html" resolves there) names a page of the public site:
+// the same path there. Other addresses stay as they are; nothing when there is no public site.
+std::optional<std::string> on_public_site(std::string_view url, std::string_view origin,
+                                          std::string_view public_site);
 
 // An injected script with this start's call key, service URL, origin and, when given, media written
 // in; the scripts install themselves only in top-level documents of that origin.

@@ -1,5 +1,6 @@
 // External links: a click on an anchor that opens a new window with a web, mail or telephone
-// address goes to the system's default handler instead of the web view.
+// address goes to the system's default handler instead of the web view; so does one into the
+// private origin, which the host sends to the public site.
 import { hostConfig, onPrivateOrigin } from "./host_config";
 import { hostTransport, type Transport } from "./transport";
 
@@ -12,7 +13,8 @@ function interceptClicks(transport: Transport): void {
     if (!anchor) return;
     const href = anchor.href;
     if (!href || anchor.target !== "_blank") return;
-    if (!EXTERNAL_SCHEMES.some((scheme) => href.startsWith(scheme))) return;
+    const intoPrivateOrigin = hostConfig.origin !== undefined && href.startsWith(`${hostConfig.origin}/`);
+    if (!intoPrivateOrigin && !EXTERNAL_SCHEMES.some((scheme) => href.startsWith(scheme))) return;
     event.preventDefault();
     transport.openLink({ key: hostConfig.key, url: href });
   }

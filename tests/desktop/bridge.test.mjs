@@ -188,3 +188,15 @@ test("external links go to the system's handler; others stay with the view", asy
   assert.equal(urls.opened()[2], "tel:77000000000");
   assert.equal(await host.page.execute("return location.origin"), origin);
 });
+
+test("the footer's offer and privacy links open on the public site", async () => {
+  const before = urls.opened().length;
+  await host.page.execute(`document.querySelector('a[href="/oferta.html"]').click();
+    document.querySelector('a[href="/privacy.html"]').click();`);
+  await waitFor(() => urls.opened().length === before + 2, "the two legal pages to be handed over");
+  assert.deepEqual(urls.opened().slice(before), [
+    `${settings.publicSiteUrl}/oferta.html`,
+    `${settings.publicSiteUrl}/privacy.html`,
+  ]);
+  assert.equal(await host.page.execute("return location.href"), `${origin}/`);
+});

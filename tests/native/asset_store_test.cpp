@@ -93,6 +93,25 @@ TEST_F(AssetStoreTest, MimeTypeFollowsTheKeyThatWasHit) {
   }
 }
 
+TEST_F(AssetStoreTest, EveryDocumentAndOnlyDocumentsCarryThePolicy) {
+  const AssetStore store(table_, "script-src 'self'");
+  const struct {
+    std::string_view path;
+    std::string_view policy;
+  } cases[] = {
+      {"/", "script-src 'self'"},
+      {"/guide", "script-src 'self'"},
+      {"/blog.html", "script-src 'self'"},
+      {"/og-image.jpg", ""},
+      {"/favicon.png", ""},
+  };
+  for (const auto& c : cases) {
+    auto answer = store.answer(c.path);
+    ASSERT_TRUE(answer.ok()) << c.path;
+    EXPECT_EQ(answer.value().content_security_policy, c.policy) << c.path;
+  }
+}
+
 TEST_F(AssetStoreTest, VeryLongPathsAnswerWithThePage) {
   EXPECT_EQ(body_of("/" + std::string(1 << 20, 'a')), "<p>page</p>");
   EXPECT_EQ(body_of(std::string(100000, '/')), "<p>page</p>");

@@ -35,6 +35,23 @@ TEST(PageOrigin, RequestPathDropsQueryAndFragment) {
   EXPECT_FALSE(request_path("http://other.host/index.html", kOrigin).has_value());
 }
 
+TEST(PageOrigin, LinksIntoThePrivateOriginOpenOnThePublicSite) {
+  const struct {
+    std::string_view url;
+    std::string_view public_site;
+    std::optional<std::string> opened;
+  } cases[] = {
+      {"http://quillo.localhost/privacy.html", "https://quillo.kz", "https://quillo.kz/privacy.html"},
+      {"http://quillo.localhost/oferta.html?v=2#p3", "https://quillo.kz/", "https://quillo.kz/oferta.html?v=2#p3"},
+      {"http://quillo.localhost", "https://quillo.kz", "https://quillo.kz"},
+      {"http://quillo.localhost.evil.com/x", "https://quillo.kz", "http://quillo.localhost.evil.com/x"},
+      {"https://example.com/media/1", "https://quillo.kz", "https://example.com/media/1"},
+      {"mailto:support@quillo.kz", "https://quillo.kz", "mailto:support@quillo.kz"},
+      {"http://quillo.localhost/privacy.html", "", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(on_public_site(c.url, kOrigin, c.public_site), c.opened) << c.url;
+}
+
 TEST(PageOrigin, HostConfigIsWrittenAsJsonEverywhereTheTokenStands) {
   const std::string script = "a(__QUILLO_HOST_CONFIG__);b(__QUILLO_HOST_CONFIG__);";
   const std::string out = with_host_config(script, "k3y", "https://svc/\"</script>", kOrigin);

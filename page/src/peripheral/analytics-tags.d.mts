@@ -7,3 +7,5 @@ export interface AnalyticsIds {
 }
 
 export function analyticsTags(analytics: AnalyticsIds | undefined): { head: string; body: string };
+
+export function analyticsScriptOrigins(analytics: AnalyticsIds | undefined): string[];

@@ -8,11 +8,20 @@ const ID_FORMS = {
   pixelId: /^\d+$/,
 };
 
+// Where each tag loads its script from, when its id is set: the only outside scripts the page's
+// content security policy lets in.
+const SCRIPT_ORIGINS = {
+  webCounterId: "https://mc.yandex.ru",
+  siteTagId: "https://www.googletagmanager.com",
+  tagManagerId: "https://www.googletagmanager.com",
+  pixelId: "https://connect.facebook.net",
+};
+
 // Inserts an asynchronous script before the page's first script.
 const INSERT_SCRIPT = `function (d, src) { var s = d.createElement("script"); s.async = true; s.src = src; var first = d.getElementsByTagName("script")[0]; first.parentNode.insertBefore(s, first); }`;
 
 function webCounterHead(id) {
-  const src = "https://mc.yandex.ru/metrika/tag.js";
+  const src = `${SCRIPT_ORIGINS.webCounterId}/metrika/tag.js`;
   return `<script>
 (function (w, d, src, insert) {
   w.ym = w.ym || function () { (w.ym.a = w.ym.a || []).push(arguments); };
@@ -29,7 +38,7 @@ function webCounterBody(id) {
 }
 
 function siteTagHead(id) {
-  return `<script async src="https://www.googletagmanager.com/gtag/js?id=${id}"></script>
+  return `<script async src="${SCRIPT_ORIGINS.siteTagId}/gtag/js?id=${id}"></script>
 <script>
 window.dataLayer = window.dataLayer || [];
 function gtag() { dataLayer.push(arguments); }
@@ -43,7 +52,7 @@ function tagManagerHead(id) {
 (function (w, d, id, insert) {
   w.dataLayer = w.dataLayer || [];
   w.dataLayer.push({ "gtm.start": new Date().getTime(), event: "gtm.js" });
-  insert(d, "https://www.googletagmanager.com/gtm.js?id=" + id);
+  insert(d, ${JSON.stringify(SCRIPT_ORIGINS.tagManagerId)} + "/gtm.js?id=" + id);
 })(window, document, ${JSON.stringify(id)}, ${INSERT_SCRIPT});
 </script>`;
 }
@@ -63,7 +72,7 @@ function pixelHead(id) {
   n.version = "2.0";
   n.queue = [];
   insert(d, src);
-})(window, document, "https://connect.facebook.net/en_US/fbevents.js", ${INSERT_SCRIPT});
+})(window, document, "${SCRIPT_ORIGINS.pixelId}/en_US/fbevents.js", ${INSERT_SCRIPT});
 fbq("init", ${JSON.stringify(id)});
 fbq("track", "PageView");
 </script>`;
@@ -103,4 +112,11 @@ export function analyticsTags(analytics) {
     body.push(pixelBody(ids.pixelId));
   }
   return { head: head.join("\n"), body: body.join("\n") };
+}
+
+/** The origins the tags in use load scripts from, each once. */
+export function analyticsScriptOrigins(analytics) {
+  const ids = checkedIds(analytics);
+  const origins = Object.keys(SCRIPT_ORIGINS).filter((name) => ids[name]).map((name) => SCRIPT_ORIGINS[name]);
+  return [...new Set(origins)];
 }

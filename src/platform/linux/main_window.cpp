@@ -24,7 +24,8 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // Off: any script could read the clipboard without a gesture. Copy inside a click still works.
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);

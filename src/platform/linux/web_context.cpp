@@ -2,11 +2,12 @@
 
 #include "platform/linux/asset_scheme.hpp"
 #include "platform/linux/gtk_util.hpp"
+#include "platform/linux/web_sandbox.hpp"
 
 namespace quillo::linux_shell {
 
 std::string private_origin(const EmbeddedContext& context) {
-  return std::string(kPrivateScheme) + "://" + context.private_host;
+  return quillo::private_origin(context.private_host);
 }
 
 WebKitWebContext* create_web_context(const EmbeddedContext& context) {
@@ -16,12 +17,13 @@ WebKitWebContext* create_web_context(const EmbeddedContext& context) {
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
                    "base-cache-directory", cache_dir.get(), nullptr)));
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager.get());
+  enable_web_sandbox(web_context);
 
   // Newer WebKitGTK skips a custom scheme's handler for top-level loads unless it is CORS-enabled.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kPrivateScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPrivateScheme);
-  register_asset_scheme(web_context, kPrivateScheme, context.private_host, context.assets);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kPrivateScheme.data());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPrivateScheme.data());
+  register_asset_scheme(web_context, kPrivateScheme.data(), context.private_host, context.assets);
   return web_context;
 }
 

@@ -2,6 +2,7 @@
 // scheme that serves the embedded page, and WebDriver automation when asked for.
 #pragma once
 
+#include "core/page_origin.hpp"
 #include "core/shell.hpp"
 
 #include <webkit2/webkit2.h>
@@ -9,9 +10,6 @@
 #include <string>
 
 namespace quillo::linux_shell {
-
-// The page's origin. Where local storage lives depends on it: never change it once shipped.
-inline constexpr const char* kPrivateScheme = "quillo";
 
 std::string private_origin(const EmbeddedContext& context);
 

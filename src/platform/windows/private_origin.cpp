@@ -2,6 +2,6 @@
 
 namespace quillo::windows_shell {
 
-std::string private_origin(const EmbeddedContext& context) { return "http://" + context.private_host; }
+std::string private_origin(const EmbeddedContext& context) { return quillo::private_origin(context.private_host); }
 
 }  // namespace quillo::windows_shell

@@ -10,7 +10,6 @@
 
 namespace quillo::windows_shell {
 
-// Where local storage lives depends on it: never change it once shipped.
 std::string private_origin(const EmbeddedContext& context);
 
 }  // namespace quillo::windows_shell

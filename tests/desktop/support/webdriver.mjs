@@ -89,6 +89,8 @@ export async function newSession(driver, binary, args = []) {
       ]);
       await call("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
     },
+    // Scripts then run in the page's frame number `index`, or in the top-level page for null.
+    switchToFrame: (index) => call("POST", "/frame", { id: index }),
     end: () => call("DELETE", "").catch(() => undefined),
   };
 }
