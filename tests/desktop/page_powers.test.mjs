@@ -3,15 +3,22 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { after, before, test } from "node:test";
+import { startDevService } from "./support/devservice.mjs";
 import { driveHost, newProfile, origin } from "./support/host.mjs";
-import { KEYS } from "./support/webdriver.mjs";
 import { waitFor } from "./support/wait.mjs";
 
+let service;
 let host;
 before(async () => {
-  host = await driveHost(newProfile());
+  service = await startDevService();
+  host = await driveHost(newProfile(), { env: { QUILLO_SERVICE_URL: service.url } });
 });
-after(() => host?.close());
+after(async () => {
+  await host?.close();
+  await service?.stop();
+});
+
+const statusLine = () => host.page.execute("return document.querySelector('#tsActionStatusText').textContent");
 
 function clipboard() {
   try {
@@ -32,10 +39,17 @@ test("scripts get no clipboard on their own; the copy button still copies", asyn
   assert.deepEqual(unprompted, [false, false, "NotAllowedError"]);
   assert.notEqual(clipboard(), "taken without a click");
 
-  const text = `copied inside a click ${process.pid}`;
-  await host.page.execute("document.querySelector('#tsText').value = arguments[0]; document.querySelector('#tsCopyBtn').focus()", text);
-  await host.page.keys(KEYS.enter);  // the button's click, from the keyboard
-  await waitFor(() => clipboard() === text, "the transcript on the clipboard");
+  // A real transcript, so that the copy button is on.
+  await host.page.click('[data-mode="link"]');
+  await host.page.execute("document.querySelector('#tsLink').focus()");
+  await host.page.keys("https://media.example/copy");
+  await host.page.click("#tsStartBtn");
+  await host.page.click("#tsBackgroundSecondary");
+  await waitFor(async () => (await statusLine()) === "Готово ✅", "the transcript");
+  const transcript = await host.page.execute("return document.querySelector('#tsText').value");
+  await host.page.click("#tsCopyBtn");
+  await waitFor(async () => (await statusLine()) === "Скопировано ✅", "the copy to be confirmed");
+  await waitFor(() => clipboard() === transcript, "the transcript on the clipboard");
 });
 
 test("scripts from elsewhere, a <base> and plugins are refused", async () => {

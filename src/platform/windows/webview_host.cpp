@@ -55,10 +55,12 @@ std::string start_failure(std::string_view step, HRESULT result) {
 }
 
 ComPtr<ICoreWebView2WebResourceResponse> response(Session& session, int status, const wchar_t* reason,
-                                                  std::string_view mime, std::span<const unsigned char> body) {
+                                                  std::string_view mime, std::span<const unsigned char> body,
+                                                  std::string_view content_security_policy = {}) {
   ComPtr<IStream> content;
   content.Attach(SHCreateMemStream(body.data(), static_cast<UINT>(body.size())));
-  const std::wstring headers = L"Content-Type: " + widen(mime) + L"\r\nCache-Control: no-cache";
+  std::wstring headers = L"Content-Type: " + widen(mime) + L"\r\nCache-Control: no-cache";
+  if (!content_security_policy.empty()) headers += L"\r\nContent-Security-Policy: " + widen(content_security_policy);
   ComPtr<ICoreWebView2WebResourceResponse> answer;
   session.environment->CreateWebResourceResponse(content.Get(), status, reason, headers.c_str(), &answer);
   return answer;
@@ -79,7 +81,7 @@ void serve_assets(const std::shared_ptr<Session>& session, ICoreWebView2& view) 
             auto answer = session->start.context->assets.answer(*path);
             if (answer) {
               const AssetResponse& asset = answer.value();
-              return args->put_Response(response(*session, 200, L"OK", asset.mime, asset.body).Get());
+              return args->put_Response(response(*session, 200, L"OK", asset.mime, asset.body, asset.content_security_policy).Get());
             }
             const std::string& message = answer.error();
             const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
