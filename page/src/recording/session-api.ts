@@ -3,6 +3,7 @@ import { AUTH_BASE_URL, getStoredToken, storedAuthHeader, throwApiError } from "
 import { pushMeetingDiagnostic } from "./diagnostics";
 import {
   RECORDING_RETRY_STEP_MS,
+  chunkRequestTimeoutMs,
   isRetriableRecordingError,
   isRetriableRecordingStatus,
   recordingAttempts,
@@ -17,10 +18,39 @@ export interface RecordingRequestMeta {
   retries?: number;
   title?: string;
   route?: string;
+  /** An attempt unanswered this long is given up as a lost connection. */
+  timeoutMs?: number;
 }
 
 export function waitMs(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+/**
+ * A fetch that ends with a TimeoutError when no answer comes in `timeoutMs`: a connection that
+ * stalls without closing would otherwise hold the request, and everything queued behind it, for ever.
+ */
+async function fetchWithin(url: string, options: RequestInit, timeoutMs: number | undefined): Promise<Response> {
+  if (timeoutMs === undefined) return fetch(url, options);
+  const attempt = new AbortController();
+  const outer = options.signal;
+  const forward = () => attempt.abort(outer?.reason);
+  if (outer?.aborted) forward();
+  outer?.addEventListener("abort", forward);
+  let timedOut = false;
+  const timer = setTimeout(() => {
+    timedOut = true;
+    attempt.abort();
+  }, timeoutMs);
+  try {
+    return await fetch(url, { ...options, signal: attempt.signal });
+  } catch (err) {
+    if (timedOut) throw new DOMException(`no answer within ${Math.round(timeoutMs / 1000)} s`, "TimeoutError");
+    throw err;
+  } finally {
+    clearTimeout(timer);
+    outer?.removeEventListener("abort", forward);
+  }
 }
 
 export async function fetchRecordingWithRetry(url: string, options: RequestInit, meta: RecordingRequestMeta = {}): Promise<Response> {
@@ -30,7 +60,7 @@ export async function fetchRecordingWithRetry(url: string, options: RequestInit,
   for (let attempt = 1; ; attempt += 1) {
     const last = attempt >= attempts;
     try {
-      const response = await fetch(url, options);
+      const response = await fetchWithin(url, options, meta.timeoutMs);
       if (response.ok) return response;
       if (isRetriableRecordingStatus(response.status) && !last) {
         pushMeetingDiagnostic("warn", "recording_request_retry", `${route} status=${response.status} attempt=${attempt}`);
@@ -104,6 +134,7 @@ export async function apiRecordingUploadChunk(sessionId: string, chunkIndex: num
     retries: 3,
     title: "Recording chunk upload failed",
     route,
+    timeoutMs: chunkRequestTimeoutMs(blob.size),
   });
 }
 

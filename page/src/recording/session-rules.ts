@@ -13,7 +13,16 @@ export function isRetriableRecordingStatus(status: number): boolean {
   return RETRIABLE_STATUSES.has(status) || status >= 500;
 }
 
+/**
+ * How long a chunk request may go unanswered before it counts as a lost connection: a minute, plus
+ * the time the chunk takes at 32 KB/s, so that a slow but moving upload is never cut.
+ */
+export function chunkRequestTimeoutMs(bytes: number): number {
+  return 60_000 + Math.ceil(bytes / 32);
+}
+
 export function isRetriableRecordingError(err: unknown): boolean {
+  if ((err as { name?: unknown } | null)?.name === "TimeoutError") return true;
   const message = (err as { message?: unknown } | null)?.message;
   if (typeof message !== "string") return false;
   return message === "Load failed" || RETRIABLE_NETWORK_FRAGMENTS.some((fragment) => message.includes(fragment));

@@ -22,7 +22,7 @@ test("retriable statuses: 408, 409, 425, 429 and every status from 500", () => {
   for (const [status, retried] of cases) expect(isRetriableRecordingStatus(status), String(status)).toBe(retried);
 });
 
-test("retriable network errors are named by their message", () => {
+test("retriable network errors are named by their message, or are an attempt that timed out", () => {
   const cases: Array<[unknown, boolean]> = [
     [new TypeError("Failed to fetch"), true],
     [new TypeError("Load failed"), true],
@@ -30,6 +30,8 @@ test("retriable network errors are named by their message", () => {
     [new TypeError("NetworkError when attempting to fetch resource."), true],
     [new TypeError("Network request failed"), true],
     [new Error("Recording session not found"), false],
+    [new DOMException("no answer within 60 s", "TimeoutError"), true],
+    [new DOMException("session ended", "AbortError"), false],
     [null, false],
     ["Failed to fetch", false],
   ];

@@ -116,6 +116,36 @@ test("the queue skips pieces under 1,024 bytes without an index, and sends nothi
   ]);
 });
 
+test("a chunk request the service never answers is given up after its time and sent again", async ({ page, devservice }) => {
+  await devservice.reset();
+  const started = await (await fetch(devservice.url + "/api/recordings/start", { method: "POST", body: JSON.stringify({ mode: "audio" }) })).json();
+  await page.clock.install();
+  await openRecordingProbe(page, devservice.url);
+  // Paused: the page's time moves only when the spec moves it.
+  await page.clock.pauseAt(Date.now() + 1000);
+  await devservice.fault({ method: "POST", path: CHUNK_PATH, hold: true, count: 1 });
+  const sent = page.evaluate(({ id, token }) => {
+    const probe = (window as unknown as ProbeWindow).recordingProbe;
+    probe.openSession(id, token);
+    return probe.enqueue(3200);
+  }, { id: started.session_id, token: started.access_token });
+  await expect.poll(async () => (await devservice.held()).length).toBe(1);
+  // A minute plus 0.1 s for 3,200 bytes at 32 KB/s: one step short of it, the request still waits.
+  const retries = () =>
+    page.evaluate(() =>
+      (window as unknown as { __tsMeetingDiagnostics: Array<{ code: string; extra: { message?: string } }> }).__tsMeetingDiagnostics
+        .filter((entry) => entry.code === "recording_request_retry")
+        .map((entry) => entry.extra.message),
+    );
+  await page.clock.runFor(60_099);
+  expect(await retries()).toEqual([]);
+  await page.clock.runFor(1);
+  await expect.poll(retries).toEqual(["no answer within 60 s"]);
+  await page.clock.runFor(350);
+  expect(await sent).toBe(true);
+  expect((await chunkEvents(devservice)).map((chunk) => [chunk.index, chunk.bytes])).toEqual([[0, 3200]]);
+});
+
 test("a recording survives transient failures: every third chunk request answered 503 once", async ({ page, openPage, devservice }) => {
   await page.clock.install();
   await openPage();
