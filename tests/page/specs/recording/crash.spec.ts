@@ -22,6 +22,15 @@ async function openProfile(profile: string, url: string): Promise<{ context: Bro
   return { context, page };
 }
 
+/** How many processes of a browser on this profile still run. */
+function browserProcesses(profile: string): number {
+  try {
+    return execFileSync("pgrep", ["-f", "--", `user-data-dir=${profile}`]).toString().trim().split("\n").length;
+  } catch {
+    return 0;  // pgrep finds none
+  }
+}
+
 /** Kills the browser's main process of this profile (the oldest one naming it) at once, as a crash would. */
 function killBrowser(profile: string): void {
   const pid = Number(execFileSync("pgrep", ["-o", "-f", "--", `user-data-dir=${profile}`]).toString().trim());
@@ -67,7 +76,8 @@ test("a browser killed at minute 7 comes back with everything stored up to the l
     expect([finalize.session_id, finalize.bytes]).toEqual([stored.id, chunks[0].bytes + chunks[1].bytes]);
     await context.close();
   } finally {
-    // Processes of the killed browser may still be writing into the profile for a moment.
+    // Children of the killed browser go on writing into the profile until they notice it is gone.
+    await expect.poll(() => browserProcesses(profile), { timeout: 30_000 }).toBe(0);
     rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 });
