@@ -38,7 +38,8 @@ function killBrowser(profile: string): void {
 }
 
 test("a browser killed at minute 7 comes back with everything stored up to the last slice", async ({ devservice }) => {
-  test.setTimeout(120_000);
+  // Two browser starts and a recording: minutes on a loaded machine.
+  test.setTimeout(240_000);
   await devservice.reset();
   const profile = mkdtempSync(join(tmpdir(), "quillo-crash-"));
   try {

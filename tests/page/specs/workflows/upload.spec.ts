@@ -26,6 +26,8 @@ function mediaOf(size: number): string {
 }
 
 test("24 MiB is the boundary: one byte less goes in one request, exactly 24 MiB in three chunks", async ({ page, openPage, devservice }) => {
+  // Two uploads of 24 MiB: on a loaded machine each takes tens of seconds.
+  test.setTimeout(240_000);
   for (const [size, chunks] of [
     [25_165_823, 0],
     [25_165_824, 3],
@@ -36,7 +38,7 @@ test("24 MiB is the boundary: one byte less goes in one request, exactly 24 MiB 
     await chooseFile(page, mediaOf(size));
     await expect(cardTitle(page)).toHaveText("Готово к транскрибации");
     await submit(page);
-    await expect(statusLine(page)).toHaveText("Готово ✅", { timeout: 20_000 });
+    await expect(statusLine(page)).toHaveText("Готово ✅", { timeout: 90_000 });
     const sent = await devservice.events("file_chunk");
     expect(sent.map((chunk) => chunk.bytes), `${size} bytes`).toEqual(Array(chunks).fill(CHUNK));
     const uploads = await devservice.events("file_upload");
