@@ -12,10 +12,12 @@ start_display
 # The host captures from the null sink; the page's microphone hums a tone.
 start_sound quillo_desktop quillo_microphone
 
+# The limit holds each test file as a whole: files that start the host several times take minutes
+# on a loaded machine.
 QUILLO_BINARY=$binary dbus-run-session -- bash -c '
   openbox >/dev/null 2>&1 &
   wm=$!
-  node --test --test-concurrency=1 --test-timeout=120000 ${QUILLO_DESKTOP_TESTS:-"$0"/*.test.mjs}
+  node --test --test-concurrency=1 --test-timeout=600000 ${QUILLO_DESKTOP_TESTS:-"$0"/*.test.mjs}
   status=$?
   kill $wm 2>/dev/null
   exit $status
