@@ -58,7 +58,7 @@ test("the host killed while a recording is being sent offers, started again, to 
     host = await driveHost(profile, { env });
     await waitFor(async () => (await text(host, "#tsActionStatusText")).startsWith(RECOVERED), "the recording to be offered again");
     await host.page.click("#tsStartBtn");
-    await waitFor(async () => (await host.page.execute("return document.querySelector('#tsText').value")) !== "", "the transcript", 30_000);
+    await waitFor(async () => (await host.page.execute("return document.querySelector('#tsText').value")) !== "", "the transcript");
 
     const chunks = await service.events("recording_chunk");
     assert.deepEqual(

@@ -79,7 +79,7 @@ async function heldFor(host, code, ms) {
 
 export async function record(host, { seconds, pauseAfterSeconds = 0 }) {
   await host.page.click("#tsRecordStart");
-  await waitFor(async () => (await pageState(host)).recording, "the recording to start", 30000);
+  await waitFor(async () => (await pageState(host)).recording, "the recording to start");
   if (pauseAfterSeconds) {
     await heldFor(host, "media_recorder_start", pauseAfterSeconds * 1000);
     await host.page.click("#tsRecordPause");

@@ -1,7 +1,8 @@
 import { createServer } from "node:net";
 import { setTimeout as sleep } from "node:timers/promises";
 
-export async function waitFor(check, what, timeoutMs = 15000) {
+// A minute by default: on a loaded machine a window manager or a web process can lag for many seconds.
+export async function waitFor(check, what, timeoutMs = 60_000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
