@@ -1,5 +1,5 @@
 // Entry of the page's main script: handlers first, then the start-up sequence.
-import { attachHandlers, init } from "./core/init";
+import { attachHandlers, init } from "./app/init";
 
 attachHandlers();
 void init();

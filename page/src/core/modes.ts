@@ -1,17 +1,27 @@
 // The three input modes of the work form.
-import { syncMeetingUi } from "../recording/panel";
-import { meetingRecorder, meetingRotating, meetingStarting } from "../recording/state";
-import { syncAssistantHint } from "./assistant";
 import { $, $$, setShown } from "./dom";
 import { tr } from "./i18n";
-import { MODE_VIEWS, isModeChangeRefused, type InputMode } from "./mode-rules";
+import { MODE_VIEWS, isModeChangeRefused, type InputMode, type ModeView } from "./mode-rules";
 import { showStatusMessage } from "./status";
-import { clearSelectedFileCard, redrawSelectedFileCard } from "../workflows/file-card";
 
 export let currentMode: InputMode = "record";
 
+// What lives above the core (the recording, the chosen file) answers through these two hooks.
+let recordingPinsMode: () => boolean = () => false;
+let modeChanged: (view: ModeView) => void = () => {};
+
+/** While the test holds, leaving record mode is refused. */
+export function pinRecordModeWhile(test: () => boolean): void {
+  recordingPinsMode = test;
+}
+
+/** Runs after the mode's blocks are shown. */
+export function onModeChanged(redraw: (view: ModeView) => void): void {
+  modeChanged = redraw;
+}
+
 export function setMode(mode: InputMode): void {
-  if (isModeChangeRefused(currentMode, mode, meetingStarting || meetingRecorder !== null || meetingRotating)) {
+  if (isModeChangeRefused(currentMode, mode, recordingPinsMode())) {
     showStatusMessage(tr("record_stop_first"), "error");
     return;
   }
@@ -27,13 +37,5 @@ export function setMode(mode: InputMode): void {
   setShown($("#tsDrop"), view.drop);
   setShown($("#tsRecordWrap"), view.record);
   setShown($("#tsFname"), view.fileName);
-  const fileInput = $<HTMLInputElement>("#tsFile");
-  if (view.dropsFile) {
-    if (fileInput) fileInput.value = "";
-    clearSelectedFileCard();
-  } else {
-    redrawSelectedFileCard();
-  }
-  syncMeetingUi();
-  syncAssistantHint();
+  modeChanged(view);
 }

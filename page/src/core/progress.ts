@@ -2,15 +2,21 @@
 // starts the bar owns it until another run starts it; a run that no longer owns it draws nothing.
 import { $ } from "./dom";
 import { createGeneration, type Stamp } from "./generation";
-import { stopFileProcessingTransition } from "../workflows/file-card";
 import { PROGRESS_TICK_MS, clampProgress, nextProgressValue, progressWidth } from "./progress-math";
 
 const FINISH_STEP_MS = 120;
 
-export let progressTimerId: ReturnType<typeof setInterval> | null = null;
+let progressTimerId: ReturnType<typeof setInterval> | null = null;
 export let progressValue = 0;
 
 const barTurns = createGeneration();
+
+let progressReset: () => void = () => {};
+
+/** Runs at every reset of the bar, after its animation has stopped. */
+export function onProgressReset(cancel: () => void): void {
+  progressReset = cancel;
+}
 
 /** Without a run the call acts for whoever holds the bar now. */
 const owns = (run: Stamp | undefined): boolean => run === undefined || run.isCurrent();
@@ -69,7 +75,7 @@ export function resetProgress(run?: Stamp): void {
   if (!owns(run)) return;
   if (run === undefined) barTurns.next();
   stopProgressAnimation();
-  stopFileProcessingTransition();
+  progressReset();
   progressValue = 0;
   drawWidth("0%");
 }

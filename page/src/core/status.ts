@@ -1,12 +1,7 @@
-// The action status line, the header's account controls and the start button's label.
-import { cachedMe } from "./account";
-import { getStoredToken } from "./api";
-import { syncAssistantHint } from "./assistant";
-import { $, $$, setLiveness, setShown } from "./dom";
+// The action status line and the start button's label.
+import { $, setLiveness } from "./dom";
 import { createGeneration, type Stamp } from "./generation";
 import { tr } from "./i18n";
-import { syncMeetingUi } from "../recording/panel";
-import { syncResendButton } from "../workflows/result-view";
 
 export type StatusTone = "info" | "ok" | "error";
 
@@ -38,25 +33,6 @@ export function showStatusMessage(message: string, tone: StatusTone = "info"): S
  */
 export function withdrawStatusMessage(shown: Stamp): void {
   if (shown.isCurrent()) showStatusMessage("");
-}
-
-/**
- * The header follows the stored token, so a token the service rejects still looks signed in;
- * everything else follows the snapshot's `authenticated`.
- */
-export function updateStatusText(): void {
-  const signedIn = getStoredToken() !== null;
-  setShown($("#tsLogoutBtn"), signedIn);
-  const email = $("#tsEmail");
-  if (email) {
-    email.textContent = signedIn ? (cachedMe.email ?? "") : "";
-    setShown(email, signedIn);
-  }
-  for (const button of $$("[data-auth-open]")) setShown(button, !signedIn);
-  syncStartButton();
-  syncResendButton();
-  syncMeetingUi();
-  syncAssistantHint();
 }
 
 export function syncStartButton(): void {

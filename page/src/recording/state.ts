@@ -114,6 +114,11 @@ export const setMeetingSavedToDisk = (value: boolean): void => void (meetingSave
 export const setMeetingUploadQueue = (value: QueuedChunk[]): void => void (meetingUploadQueue = value);
 export const setMeetingDiagnostics = (value: MeetingDiagnosticEntry[]): void => void (meetingDiagnostics = value);
 
+/** A recording that starts, runs, is paused or rotates keeps the form in record mode. */
+export function meetingPinsRecordMode(): boolean {
+  return meetingStarting || meetingRecorder !== null || meetingRotating;
+}
+
 /** From the Start click until the session is finished, abandoned or reset. */
 export function meetingUnderWay(): boolean {
   return meetingStarting || meetingRecorder !== null || meetingRotating || meetingStopping || meetingClosing || meetingFinalizing;

@@ -1,21 +1,19 @@
-// The one entry point of a file or link transcription: the background offer, the delivery
-// check, the request, then a result on screen or a job handed to the poller.
+// A file or link transcription: the background offer, the delivery check, the request, then a
+// result on screen or a job handed to the poller.
 import { cachedMe, claimAccount, isAccountGone } from "../core/account";
 import { syncAssistantHint } from "../core/assistant";
 import { openModal } from "../core/auth";
 import { $ } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
-import { currentMode } from "../core/modes";
 import { reportFrontendError } from "../core/monitoring";
 import { finishProgress, resetProgress, startProgress } from "../core/progress";
 import { ensureDeliveryAuth, setPendingSubmitAfterAuth } from "../core/sign-in";
 import { showStatusMessage } from "../core/status";
-import { submitMeetingRecording } from "../recording/record-submit";
 import { inlineText } from "../core/texts";
 import { trackTranscriptionAttempt, trackTranscriptionError } from "../peripheral/analytics";
 import { apiTranscribeLink } from "./api-link";
 import { apiTranscribeFile } from "./api-upload";
-import { isBackgroundPromptOpen, showBackgroundPrompt } from "./background-prompt";
+import { showBackgroundPrompt } from "./background-prompt";
 import {
   currentFileSelection,
   renderSelectedFileCard,
@@ -36,22 +34,20 @@ export interface SubmitOptions {
   forceBackground?: boolean;
 }
 
-interface Run {
+export interface SubmitRun {
   mode: "file" | "link";
   sendEmail: boolean;
   sendAudio: boolean;
   background: boolean;
 }
 
-const isTicked = (selector: string): boolean => $<HTMLInputElement>(selector)?.checked === true;
-
-function runInProgressText(run: Run): string {
+function runInProgressText(run: SubmitRun): string {
   return run.background
     ? tr("bg_status_starting")
     : inlineText(currentLang, { ru: "Идёт транскрибация...", en: "Transcription in progress..." });
 }
 
-function makeBackgroundRun(run: Run): void {
+function makeBackgroundRun(run: SubmitRun): void {
   run.background = true;
   run.sendEmail = true;
   const box = $<HTMLInputElement>("#tsSendEmail");
@@ -59,12 +55,12 @@ function makeBackgroundRun(run: Run): void {
   syncAssistantHint();
 }
 
-function trackRunError(run: Run, err: unknown): void {
+function trackRunError(run: SubmitRun, err: unknown): void {
   trackTranscriptionError({ mode: run.mode, background: run.background, errorType: "api_error", errorMessage: errorMessageOf(err) });
 }
 
 /** Offers the background run; false when the run is deferred until the user has signed in. */
-async function offerBackgroundRun(run: Run, options: SubmitOptions): Promise<boolean> {
+async function offerBackgroundRun(run: SubmitRun, options: SubmitOptions): Promise<boolean> {
   if (options.skipOffer) {
     if (options.forceBackground) makeBackgroundRun(run);
     return true;
@@ -80,12 +76,12 @@ async function offerBackgroundRun(run: Run, options: SubmitOptions): Promise<boo
 }
 
 /** The offer and the delivery check shared by both modes; false ends the run. */
-async function prepareRun(run: Run, options: SubmitOptions): Promise<boolean> {
+async function prepareRun(run: SubmitRun, options: SubmitOptions): Promise<boolean> {
   if (!(await offerBackgroundRun(run, options))) return false;
   return (await ensureDeliveryAuth(run.sendEmail, run.sendAudio)) || run.background;
 }
 
-async function submitLink(run: Run, options: SubmitOptions): Promise<void> {
+export async function submitLink(run: SubmitRun, options: SubmitOptions): Promise<void> {
   const link = ($<HTMLInputElement>("#tsLink")?.value ?? "").trim();
   if (!link) {
     showStatusMessage(inlineText(currentLang, { ru: "Вставьте ссылку", en: "Please paste a link" }), "error");
@@ -110,7 +106,7 @@ async function submitLink(run: Run, options: SubmitOptions): Promise<void> {
   }
 }
 
-async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
+export async function submitFile(run: SubmitRun, options: SubmitOptions): Promise<void> {
   const file = selectedFile();
   if (!file) {
     const hint = inlineText(currentLang, {
@@ -172,25 +168,5 @@ async function submitFile(run: Run, options: SubmitOptions): Promise<void> {
     if (!(await handleLikelyFileUploadNetworkError(err, file))) showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
     resetProgress(bar);
-  }
-}
-
-/** Never rejects: every failure of a run ends on the status line. */
-export async function handleTranscriptionSubmit(options: SubmitOptions = {}): Promise<void> {
-  // The open prompt belongs to the submission that asked; a repeated submit neither answers it
-  // nor starts a run of its own.
-  if (isBackgroundPromptOpen()) return;
-  const sendEmail = isTicked("#tsSendEmail");
-  const sendAudio = isTicked("#tsSendAudio");
-  const mode = currentMode;
-  try {
-    // Record mode has no background offer: the recorder panel checks and finalizes its session.
-    if (mode === "record") await submitMeetingRecording(sendEmail, sendAudio);
-    else if (mode === "link") await submitLink({ mode, sendEmail, sendAudio, background: false }, options);
-    else await submitFile({ mode: "file", sendEmail, sendAudio, background: false }, options);
-  } catch (err) {
-    // A fault in drawing the outcome still ends on the status line.
-    console.error(err);
-    showStatusMessage(errorLine(currentLang, err), "error");
   }
 }

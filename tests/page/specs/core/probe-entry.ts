@@ -2,7 +2,7 @@
 // specs can drive the real code inside the real markup.
 import * as api from "../../../../page/src/core/api";
 import * as assistant from "../../../../page/src/core/assistant";
-import { attachHandlers, init } from "../../../../page/src/core/init";
+import { attachHandlers, init } from "../../../../page/src/app/init";
 import { currentMonitoringEmail, reportFrontendError } from "../../../../page/src/core/monitoring";
 import { ensureDeliveryAuth } from "../../../../page/src/core/sign-in";
 import { showStatusMessage } from "../../../../page/src/core/status";

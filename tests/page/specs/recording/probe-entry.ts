@@ -1,6 +1,6 @@
 // The page's main script plus the chunk queue, so a spec can queue pieces of exact sizes that a
 // real recorder cannot be made to produce on demand.
-import { attachHandlers, init } from "../../../../page/src/core/init";
+import { attachHandlers, init } from "../../../../page/src/app/init";
 import { enqueueMeetingChunkUpload } from "../../../../page/src/recording/chunk-queue";
 import { setRecordingSessionAccess } from "../../../../page/src/recording/session";
 

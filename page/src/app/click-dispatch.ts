@@ -1,10 +1,10 @@
 // One document-wide click listener for the controls that share a behaviour by class or attribute.
-import { closeModal, openModal } from "./auth";
-import { setLang } from "./i18n";
-import { toInputMode } from "./mode-rules";
-import { setMode } from "./modes";
-import { setTab } from "./tabs";
-import { isLangCode } from "./texts";
+import { closeModal, openModal } from "../core/auth";
+import { toInputMode } from "../core/mode-rules";
+import { setMode } from "../core/modes";
+import { setTab } from "../core/tabs";
+import { isLangCode } from "../core/texts";
+import { setLang } from "./language";
 
 /** Looks at the clicked element itself, not its ancestors, and applies every rule that matches. */
 export function handleGlobalClick(event: MouseEvent): void {

@@ -1,21 +1,17 @@
 // Handler registration and the start-up sequence of the page.
-import { currentSignIn, setCachedMe } from "./account";
-import { syncAiPanelPlacement } from "./ai-placement";
-import { apiMe } from "./api";
-import { onAssistantAction, onAssistantClose, syncAssistantHint } from "./assistant";
-import { onAuthSend } from "./auth";
-import { attachArrowKeys } from "./arrow-keys";
-import { handleGlobalClick } from "./click-dispatch";
-import { handleDialogKeys } from "./dialog";
-import { $ } from "./dom";
-import { setLang } from "./i18n";
-import { attachLiveMirrors } from "./live-mirror";
-import { currentMode, setMode } from "./modes";
-import { attachWindowErrorHandlers } from "./monitoring";
-import { resolveNoticeModal } from "./notice";
-import { onAuthVerify, onLogout } from "./sign-in";
-import { updateStatusText } from "./status";
-import { setTab } from "./tabs";
+import { currentSignIn, setCachedMe } from "../core/account";
+import { syncAiPanelPlacement } from "../core/ai-placement";
+import { apiMe } from "../core/api";
+import { onAssistantAction, onAssistantClose, syncAssistantHint } from "../core/assistant";
+import { onAuthSend } from "../core/auth";
+import { attachArrowKeys } from "../core/arrow-keys";
+import { handleDialogKeys } from "../core/dialog";
+import { $ } from "../core/dom";
+import { attachLiveMirrors } from "../core/live-mirror";
+import { currentMode, setMode } from "../core/modes";
+import { attachWindowErrorHandlers } from "../core/monitoring";
+import { resolveNoticeModal } from "../core/notice";
+import { setTab } from "../core/tabs";
 import { initReviewsSection, loadReviews } from "../peripheral/reviews";
 import { attachLeaveGuard } from "../recording/leave-guard";
 import { onRecordPause, onRecordSave, onRecordStart, onRecordStop, updateRecordHint } from "../recording/panel";
@@ -26,12 +22,17 @@ import { refreshHistory } from "../workflows/history";
 import { clearTranscriptResult, onClearResult, onCopyTranscript, onResendEmail } from "../workflows/result-actions";
 import { renderSummary } from "../workflows/result-view";
 import { resolveBackgroundModal } from "../workflows/background-prompt";
-import { handleTranscriptionSubmit } from "../workflows/submit";
 import { onTranslateApply, onTranslateToggle } from "../workflows/translation";
+import { handleGlobalClick } from "./click-dispatch";
+import { setLang } from "./language";
+import { onAuthVerify, onLogout, updateStatusText } from "./session";
+import { handleTranscriptionSubmit } from "./submit";
+import { wireRedraws } from "./wiring";
 
 /** Attaches the page's handlers; a control that is missing is skipped, never fatal. */
 export function attachHandlers(): void {
   attachWindowErrorHandlers();
+  wireRedraws();
   document.addEventListener("click", handleGlobalClick);
   document.addEventListener("keydown", handleDialogKeys);
   attachArrowKeys($(".ts__tabs"), ".ts__tab", true);

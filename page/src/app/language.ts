@@ -1,0 +1,45 @@
+// The language switch: writing the dictionary into the page and redrawing what shows its texts.
+import { syncAssistantHint } from "../core/assistant";
+import { syncAuthUi } from "../core/auth";
+import { $, $$ } from "../core/dom";
+import { currentLang, setCurrentLang, tr } from "../core/i18n";
+import { syncStartButton } from "../core/status";
+import { dictionaryText, type LangCode } from "../core/texts";
+import { updateRecordHint } from "../recording/panel";
+import { syncAiPanelVisibility } from "../workflows/ai-panel";
+import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
+import { renderHistory } from "../workflows/history";
+import { currentSummaryText, renderSummary } from "../workflows/result-view";
+import { updateStatusText } from "./session";
+
+export function applyI18n(): void {
+  for (const element of $$("[data-i18n]")) {
+    const text = dictionaryText(currentLang, element.dataset.i18n ?? "");
+    if (text) element.textContent = text;
+  }
+  for (const element of $$("[data-i18n-label]")) {
+    const text = dictionaryText(currentLang, element.dataset.i18nLabel ?? "");
+    if (text) element.setAttribute("aria-label", text);
+  }
+  $("#tsAssistantClose")?.setAttribute("aria-label", tr("assistant_dismiss"));
+  $("#tsAiPrompt")?.setAttribute("placeholder", tr("ai_placeholder"));
+  syncStartButton();
+}
+
+export function setLang(code: LangCode): void {
+  setCurrentLang(code);
+  for (const button of $$(".ts__langbtn")) {
+    button.setAttribute("aria-pressed", String(button.dataset.lang === code));
+  }
+  applyI18n();
+  updateRecordHint();
+  syncAuthUi();
+  // applyI18n wrote the placeholder over the summary element.
+  renderSummary(currentSummaryText);
+  updateStatusText();
+  renderHistory();
+  syncAssistantHint();
+  syncAiPanelVisibility();
+  if (selectedFile()) redrawSelectedFileCard();
+  else clearSelectedFileCard();
+}

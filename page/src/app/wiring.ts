@@ -1,0 +1,24 @@
+// The redraws that floor modules hand upwards, registered once before any handler can fire.
+import { syncAssistantHint } from "../core/assistant";
+import { onModeChanged, pinRecordModeWhile } from "../core/modes";
+import { onProgressReset } from "../core/progress";
+import { syncMeetingUi } from "../recording/panel";
+import { meetingPinsRecordMode } from "../recording/state";
+import { clearSelectedFileCard, emptyFileInput, redrawSelectedFileCard, stopFileProcessingTransition } from "../workflows/file-card";
+
+export function wireRedraws(): void {
+  pinRecordModeWhile(meetingPinsRecordMode);
+  // The chosen file, then the recorder panel, then the guidance card.
+  onModeChanged((view) => {
+    if (view.dropsFile) {
+      emptyFileInput();
+      clearSelectedFileCard();
+    } else {
+      redrawSelectedFileCard();
+    }
+    syncMeetingUi();
+    syncAssistantHint();
+  });
+  // A reset bar also cancels the file card's pending switch to "processing".
+  onProgressReset(stopFileProcessingTransition);
+}
