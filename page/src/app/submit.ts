@@ -6,7 +6,7 @@ import { showStatusMessage } from "../core/status";
 import { submitMeetingRecording } from "../recording/record-submit";
 import { submitFile, submitLink, type SubmitOptions } from "../workflows/submit";
 import { isBackgroundPromptOpen } from "../workflows/background-prompt";
-import { errorLine } from "../workflows/values";
+import { errorLine } from "../workflows/answer-rules";
 
 const isTicked = (selector: string): boolean => $<HTMLInputElement>(selector)?.checked === true;
 

@@ -9,9 +9,9 @@ import { currentMode } from "./modes";
 export type { Hint, RuntimeIssue };
 export { runtimeIssueHint } from "./assistant-rules";
 
-export let assistantRuntimeIssue: RuntimeIssue | null = null;
-export let assistantHintKey = "";
-export let assistantHintAction: HintAction = "";
+let assistantRuntimeIssue: RuntimeIssue | null = null;
+let assistantHintKey = "";
+let assistantHintAction: HintAction = "";
 
 const DISMISSED_PREFIX = "ts_hint_dismissed_";
 

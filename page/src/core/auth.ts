@@ -7,10 +7,10 @@ import { tr } from "./i18n";
 
 export type AuthIntent = "login" | "signup";
 
-export let authState: AuthState = INITIAL_AUTH_STATE;
+let authState: AuthState = INITIAL_AUTH_STATE;
 export let authIntent: AuthIntent = "login";
-export let authRequestSeq = 0;
-export let authCodeTimerId: ReturnType<typeof setInterval> | null = null;
+let authRequestSeq = 0;
+let authCodeTimerId: ReturnType<typeof setInterval> | null = null;
 
 const SESSION_KEY = "ts_session";
 

@@ -4,7 +4,7 @@ import { $, setShown } from "./dom";
 
 export type NoticeResult = "ok" | "action";
 
-export let noticeModalResolver: ((result: NoticeResult) => void) | null = null;
+let noticeModalResolver: ((result: NoticeResult) => void) | null = null;
 
 function setText(selector: string, text: string): void {
   const element = $(selector);

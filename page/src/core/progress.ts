@@ -2,7 +2,7 @@
 // starts the bar owns it until another run starts it; a run that no longer owns it draws nothing.
 import { $ } from "./dom";
 import { createGeneration, type Stamp } from "./generation";
-import { PROGRESS_TICK_MS, clampProgress, nextProgressValue, progressWidth } from "./progress-math";
+import { PROGRESS_TICK_MS, clampProgress, nextProgressValue, progressWidth } from "./progress-rules";
 
 const FINISH_STEP_MS = 120;
 

@@ -8,7 +8,7 @@ import {
   type TranscriptionFailure,
   type TranscriptionOutcome,
   type TranscriptionRun,
-} from "./analytics-events";
+} from "./analytics-rules";
 
 type AnalyticsWindow = Window & { dataLayer?: unknown[]; fbq?: unknown };
 

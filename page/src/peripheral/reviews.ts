@@ -13,7 +13,7 @@ interface Review {
 }
 
 /** The rating the next review is sent with; kept after sending. */
-export let reviewRating = 5;
+let reviewRating = 5;
 
 export function escapeHtml(str: unknown): string {
   if (str === null || str === undefined || str === "") return "";

@@ -7,7 +7,7 @@ import { ensureDeliveryAuth } from "../core/sign-in";
 import { showStatusMessage } from "../core/status";
 import { trackTranscriptionAttempt, trackTranscriptionError } from "../peripheral/analytics";
 import { showFinishedRun } from "../workflows/finished-run";
-import { errorMessageOf } from "../workflows/values";
+import { errorMessageOf } from "../workflows/answer-rules";
 import { currentBrowserFamily } from "./browser";
 import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic, recentMeetingDiagnostics } from "./diagnostics";
 import { syncMeetingUi } from "./panel";

@@ -12,7 +12,7 @@ import {
 } from "./session-rules";
 import * as state from "./state";
 import type { RecordKind } from "./state";
-import type { TranscriptionAnswer } from "../workflows/api-upload";
+import type { TranscriptionAnswer } from "../workflows/upload-api";
 
 export interface RecordingRequestMeta {
   retries?: number;

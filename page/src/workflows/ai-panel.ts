@@ -7,9 +7,9 @@ import { dictionaryText, inlineText } from "../core/texts";
 import { apiAiProcessText } from "./ai-api";
 import { copyAreaText } from "./result-actions";
 import { currentResult, currentSummaryText, currentTranscriptText, hasTranscript, syncResultActions } from "./result-view";
-import { asText, errorLine } from "./values";
+import { asText, errorLine } from "./answer-rules";
 
-export let currentAiAnswer = "";
+let currentAiAnswer = "";
 /** One request at a time: the process button stays disabled while this is set. */
 export let aiProcessing = false;
 

@@ -2,16 +2,16 @@
 import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
 import { trackTranscriptionError, trackTranscriptionSuccess } from "../peripheral/analytics";
-import { apiJobStatus } from "./api-link";
+import { apiJobStatus } from "./link-api";
 import { addHistory, refreshHistory } from "./history";
 import { renderResult } from "./result-view";
-import { asText, errorMessageOf } from "./values";
+import { asText, errorMessageOf } from "./answer-rules";
 
 const JOB_POLL_MS = 4000;
 
-export let activeBackgroundJobId: string | null = null;
-export let activeBackgroundJobMode: "file" | "link" | null = null;
-export let backgroundPollTimerId: ReturnType<typeof setInterval> | null = null;
+let activeBackgroundJobId: string | null = null;
+let activeBackgroundJobMode: "file" | "link" | null = null;
+let backgroundPollTimerId: ReturnType<typeof setInterval> | null = null;
 
 /** The hand-off sets the run's mode before polling starts; it stays with that job. */
 export function setActiveBackgroundJobMode(mode: "file" | "link" | null): void {

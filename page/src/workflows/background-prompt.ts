@@ -4,11 +4,11 @@ import { closeDialog, isDialogOpen, openDialog } from "../core/dialog";
 import { $ } from "../core/dom";
 import { tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
-import { backgroundPromptKeys } from "./result-status";
+import { backgroundPromptKeys } from "./result-rules";
 
 export type BackgroundChoice = "primary" | "secondary";
 
-export let backgroundModalResolver: ((choice: BackgroundChoice) => void) | null = null;
+let backgroundModalResolver: ((choice: BackgroundChoice) => void) | null = null;
 
 export function backgroundPromptCopy(): { title: string; body: string; primary: string; secondary: string } {
   const keys = backgroundPromptKeys(cachedMe.authenticated, currentMode);

@@ -4,7 +4,7 @@ import { tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import { createGeneration, type Stamp } from "../core/generation";
 import type { I18nKey } from "../core/texts";
-import { durationClock, formatFileSize } from "./file-format";
+import { durationClock, formatFileSize } from "./file-rules";
 
 export type FileCardState = "empty" | "selected" | "reading" | "ready" | "uploading" | "processing" | "error";
 export type FileCardTone = "info" | "ok" | "error";
@@ -28,7 +28,7 @@ export function formatDurationLabel(totalSeconds: unknown): string {
 }
 
 export let selectedFileDurationSeconds: number | null = null;
-export let fileProcessingTimerId: ReturnType<typeof setTimeout> | null = null;
+let fileProcessingTimerId: ReturnType<typeof setTimeout> | null = null;
 
 /** Every choice or clearing of the file is a new selection; the card belongs to the newest. */
 const fileSelectionSeq = createGeneration();

@@ -8,14 +8,14 @@ import { tr } from "../core/i18n";
 import { finishProgress, resetProgress } from "../core/progress";
 import { showStatusMessage } from "../core/status";
 import { trackTranscriptionSuccess } from "../peripheral/analytics";
-import type { TranscriptionAnswer } from "./api-upload";
+import type { TranscriptionAnswer } from "./upload-api";
 import { setActiveBackgroundJobMode, startBackgroundPolling } from "./background-jobs";
 import { renderSelectedFileCard, selectedFileDurationSeconds } from "./file-card";
 import { addHistory, refreshHistory } from "./history";
-import { finishedRunStatus, type RunMode } from "./result-status";
+import { finishedRunStatus, type RunMode } from "./result-rules";
 import { currentTranscriptId, renderResult } from "./result-view";
 import { startSummaryPolling } from "./summary-polling";
-import { asText } from "./values";
+import { asText } from "./answer-rules";
 
 export interface RunOptions {
   mode: RunMode;

@@ -6,7 +6,7 @@ import { currentLang } from "../core/i18n";
 import { setTab } from "../core/tabs";
 import { historyTitleWords, isEntryObject, loadHistory, newHistoryId, saveHistory, type HistoryEntry } from "./history-store";
 import { renderResult } from "./result-view";
-import { asText } from "./values";
+import { asText } from "./answer-rules";
 
 /** The six fields the list reads from an entry of either source. */
 export interface HistoryItem {
@@ -18,7 +18,7 @@ export interface HistoryItem {
   media_url?: unknown;
 }
 
-export let serverHistoryItems: HistoryItem[] = [];
+let serverHistoryItems: HistoryItem[] = [];
 
 /** Sign-out empties the service's list. */
 export function setServerHistoryItems(items: HistoryItem[]): void {

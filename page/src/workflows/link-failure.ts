@@ -5,7 +5,7 @@ import { tr } from "../core/i18n";
 import { setMode } from "../core/modes";
 import { showNoticePrompt } from "../core/notice";
 import { showStatusMessage } from "../core/status";
-import { errorMessageOf } from "./values";
+import { errorMessageOf } from "./answer-rules";
 
 const TIKTOK_REFUSAL = "TikTok link processing is temporarily unavailable";
 const LINK_REFUSAL = "Could not process this link right now";

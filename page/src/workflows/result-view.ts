@@ -4,8 +4,8 @@ import { $, setShown } from "../core/dom";
 import { createGeneration, type Stamp } from "../core/generation";
 import { tr } from "../core/i18n";
 import { aiProcessing, syncAiPanelVisibility } from "./ai-panel";
-import { formatTranscriptText } from "./transcript-format";
-import { isWebUrl } from "./values";
+import { formatTranscriptText } from "./transcript-rules";
+import { isWebUrl } from "./answer-rules";
 
 export let currentSummaryText = "";
 export let currentTranscriptId: string | null = null;

@@ -11,8 +11,8 @@ import { ensureDeliveryAuth, setPendingSubmitAfterAuth } from "../core/sign-in";
 import { showStatusMessage } from "../core/status";
 import { inlineText } from "../core/texts";
 import { trackTranscriptionAttempt, trackTranscriptionError } from "../peripheral/analytics";
-import { apiTranscribeLink } from "./api-link";
-import { apiTranscribeFile } from "./api-upload";
+import { apiTranscribeLink } from "./link-api";
+import { apiTranscribeFile } from "./upload-api";
 import { showBackgroundPrompt } from "./background-prompt";
 import {
   currentFileSelection,
@@ -27,7 +27,7 @@ import { precheckFileBeforeUpload } from "./file-selection";
 import { handOffBackgroundRun, showFinishedRun } from "./finished-run";
 import { handleLinkProcessingError } from "./link-failure";
 import { handleLikelyFileUploadNetworkError } from "./upload-failure";
-import { errorLine, errorMessageOf } from "./values";
+import { errorLine, errorMessageOf } from "./answer-rules";
 
 export interface SubmitOptions {
   skipOffer?: boolean;

@@ -11,7 +11,7 @@ import { currentResult, renderSummary } from "./result-view";
 
 const SUMMARY_POLL_MS = 4000;
 
-export let summaryPollTimerId: ReturnType<typeof setInterval> | null = null;
+let summaryPollTimerId: ReturnType<typeof setInterval> | null = null;
 
 /** Each start and each stop begins a new turn: polls of an earlier one are stale. */
 const pollings = createGeneration();

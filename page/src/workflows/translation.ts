@@ -7,9 +7,9 @@ import { showStatusMessage, withdrawStatusMessage } from "../core/status";
 import type { I18nKey } from "../core/texts";
 import { currentResult, currentTranscriptText, syncResultActions } from "./result-view";
 import { apiTranslateText } from "./translation-api";
-import { asText, errorLine } from "./values";
+import { asText, errorLine } from "./answer-rules";
 
-export let currentTranslationText = "";
+let currentTranslationText = "";
 export let currentTranslationTarget = "";
 
 /** Shows a translation; an empty text hides the block. The language is kept, not displayed. */

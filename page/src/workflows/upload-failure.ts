@@ -6,8 +6,8 @@ import { tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import { showNoticePrompt } from "../core/notice";
 import { showStatusMessage } from "../core/status";
-import { formatFileSize } from "./file-format";
-import { errorMessageOf } from "./values";
+import { formatFileSize } from "./file-rules";
+import { errorMessageOf } from "./answer-rules";
 
 const UPLOAD_FAILURE_MARKS = [
   "Failed to fetch",

@@ -5,7 +5,7 @@ import {
   transcriptionAttemptEvent,
   transcriptionErrorEvent,
   transcriptionSuccessEvent,
-} from "../../../page/src/peripheral/analytics-events";
+} from "../../../page/src/peripheral/analytics-rules";
 import { analyticsTags } from "../../../page/src/peripheral/analytics-tags.mjs";
 
 test("event payloads: booleans forced, unknown defaults, the transcript id's presence", () => {

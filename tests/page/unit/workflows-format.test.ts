@@ -1,7 +1,7 @@
 import { expect, test } from "@playwright/test";
-import { durationClock, formatFileSize } from "../../../page/src/workflows/file-format";
+import { durationClock, formatFileSize } from "../../../page/src/workflows/file-rules";
 import { historyTitleWords } from "../../../page/src/workflows/history-store";
-import { formatTranscriptText } from "../../../page/src/workflows/transcript-format";
+import { formatTranscriptText } from "../../../page/src/workflows/transcript-rules";
 
 test("size labels divide by 1024 up to GB, one decimal below 10", () => {
   const cases: Array<[unknown, string]> = [

@@ -1,13 +1,13 @@
 import { expect, test } from "@playwright/test";
-import { backgroundPromptKeys, finishedRunStatus, type FinishedRunFacts } from "../../../page/src/workflows/result-status";
+import { backgroundPromptKeys, finishedRunStatus, type FinishedRunFacts } from "../../../page/src/workflows/result-rules";
 import {
   chunkProgress,
   chunkRange,
   ownChunkCount,
   sessionChunkCount,
   shouldUseChunkedFileUpload,
-} from "../../../page/src/workflows/upload-plan";
-import { isWebUrl } from "../../../page/src/workflows/values";
+} from "../../../page/src/workflows/upload-rules";
+import { isWebUrl } from "../../../page/src/workflows/answer-rules";
 
 const MiB = 1024 * 1024;
 

@@ -1,5 +1,5 @@
 import { expect, test } from "@playwright/test";
-import { clampProgress, nextProgressValue, progressWidth } from "../../../page/src/core/progress-math";
+import { clampProgress, nextProgressValue, progressWidth } from "../../../page/src/core/progress-rules";
 
 test("clampProgress: non-numbers count as 0, values are held to 0..100", () => {
   const cases: Array<[unknown, number]> = [

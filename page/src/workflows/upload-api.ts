@@ -12,7 +12,7 @@ import {
   ownChunkCount,
   sessionChunkCount,
   shouldUseChunkedFileUpload,
-} from "./upload-plan";
+} from "./upload-rules";
 
 /** The answer of a single upload, a chunked finalize, a link request or a recording finalize. */
 export interface TranscriptionAnswer {

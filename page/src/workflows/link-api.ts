@@ -1,6 +1,6 @@
 // Link transcription and the background job status.
 import { AUTH_BASE_URL, pathSegment, postJson, requiredAuthHeader, serviceError, storedAuthHeader, throwApiError } from "../core/api";
-import type { TranscriptionAnswer } from "./api-upload";
+import type { TranscriptionAnswer } from "./upload-api";
 
 export interface JobStatusAnswer {
   status?: string;
