@@ -1,28 +1,19 @@
-// The recorder panel: its hint, its three buttons, and the refresh that derives every control
-// and the status text from the recorder and the session.
-import { setAssistantRuntimeIssue } from "../core/assistant";
+// The recorder panel's view: its hint, and the refresh that derives every control and the
+// status text from the recorder and the session.
 import { $, setShown } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
-import { showNoticePrompt } from "../core/notice";
-import { showStatusMessage } from "../core/status";
 import type { I18nKey } from "../core/texts";
 import { inDesktopApp } from "../core/desktop-host";
 import {
   isSafariBrowser,
   isYandexBrowser,
-  shouldUseSingleUploadRecording,
   supportsMeetingRecording,
   videoUnavailableInApp,
 } from "./browser";
 import { updateChunkStatus } from "./chunk-queue";
-import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
-import { flushMeetingRecorder } from "./recorder";
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
-import { saveMeetingRecordingToDisk } from "./save-to-disk";
 import * as state from "./state";
-import { startMeetingRecording } from "./start";
-import { stopMeetingRecording } from "./stop";
 
 function recordHintKey(): I18nKey {
   if (inDesktopApp()) return "record_hint_app";
@@ -74,7 +65,6 @@ function setDisabled(selector: string, disabled: boolean): void {
   if (button) button.disabled = disabled;
 }
 
-
 /** The submit can finish the session: it is ready, or nothing is under way and retries may go on. */
 function sessionFinishable(): boolean {
   if (state.meetingReadyForFinalize) return true;
@@ -107,50 +97,4 @@ export function syncMeetingUi(): void {
 
   const status = $("#tsRecordStatus");
   if (status) status.textContent = statusText(recording, paused);
-}
-
-/** On Safari the user learns first that only the microphone is recorded; false drops the start. */
-export async function precheckRecordingBeforeStart(): Promise<boolean> {
-  if (!isSafariBrowser()) return true;
-  setAssistantRuntimeIssue("safari_mic_only", { mode: "record" });
-  return (await showNoticePrompt(tr("mode_record"), tr("err_record_safari_hint"))) === "ok";
-}
-
-export async function onRecordStart(): Promise<void> {
-  if (state.meetingUnderWay()) return;
-  state.setMeetingStarting(true);
-  syncMeetingUi();
-  try {
-    if (await precheckRecordingBeforeStart()) await startMeetingRecording();
-  } finally {
-    if (!state.meetingRecorder && !state.meetingRotating) {
-      state.setMeetingStarting(false);
-      syncMeetingUi();
-    }
-  }
-}
-
-export function onRecordPause(): void {
-  const recorder = state.meetingRecorder;
-  if (!recorder || state.meetingStopping || state.meetingRotating) return;
-  try {
-    if (recorder.state === "paused") {
-      recorder.resume();
-    } else {
-      if (!shouldUseSingleUploadRecording()) flushMeetingRecorder(recorder);
-      recorder.pause();
-    }
-  } catch (err) {
-    console.error(err);
-    showStatusMessage(makeDiagnosticMessage(tr("record_chunk_error"), describeMeetingError(err)), "error");
-  }
-  syncMeetingUi();
-}
-
-export function onRecordStop(): void {
-  void stopMeetingRecording();
-}
-
-export function onRecordSave(): void {
-  saveMeetingRecordingToDisk();
 }
