@@ -1,14 +1,17 @@
 // Answering "/index.html" from the embedded table, against the floor of that work: one bare
 // libbrotlidec decode of the same compressed bytes into a buffer that already exists. A third
 // case decodes into a fresh buffer per call, to tell the cost of the answer's own memory apart.
+// The process keeps the Linux host's heap policy unless --glibc-defaults is given.
 #include "core/asset_store.hpp"
 #include "core/embedded.hpp"
+#include "platform/linux/heap_policy.hpp"
 
 #include <benchmark/benchmark.h>
 #include <brotli/decode.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -68,4 +71,15 @@ void BM_BareBrotliDecodeFreshBuffer(benchmark::State& state) {
 BENCHMARK(BM_AssetStoreAnswer);
 BENCHMARK(BM_BareBrotliDecode);
 BENCHMARK(BM_BareBrotliDecodeFreshBuffer);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc == 2 && std::string_view(argv[1]) == "--glibc-defaults") {
+    --argc;
+  } else {
+    quillo::linux_shell::keep_freed_memory();
+  }
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,10 +1,12 @@
 // The reference for start-up and memory: a bare WebKitGTK window that loads the built page from a
 // file and does nothing else. It prints "ready <CLOCK_MONOTONIC ns>" to stderr at the page's
-// DOMContentLoaded and keeps running until it is killed, so its memory can be read then.
+// DOMContentLoaded and keeps running until it is killed, so its memory can be read then. With
+// --sandbox its web processes run in WebKit's bubblewrap sandbox, as the host's do where it can.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -24,9 +26,20 @@ void on_ready(WebKitUserContentManager*, gpointer, gpointer) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bare_webview PAGE.html\n");
+  const bool sandbox = argc == 3 && std::strcmp(argv[1], "--sandbox") == 0;
+  if (argc != 2 && !sandbox) {
+    std::fprintf(stderr, "usage: bare_webview [--sandbox] PAGE.html\n");
     return 2;
+  }
+  if (sandbox) {
+    WebKitWebContext* context = webkit_web_context_get_default();
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    // The page is a file outside the folders the sandbox shows.
+    char* folder = g_path_get_dirname(argv[argc - 1]);
+    char* absolute = g_canonicalize_filename(folder, nullptr);
+    webkit_web_context_add_path_to_sandbox(context, absolute, TRUE);
+    g_free(absolute);
+    g_free(folder);
   }
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitUserScript* script = webkit_user_script_new(kReadyScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -42,7 +55,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-  GFile* page = g_file_new_for_commandline_arg(argv[1]);
+  GFile* page = g_file_new_for_commandline_arg(argv[argc - 1]);
   char* uri = g_file_get_uri(page);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
   g_free(uri);

@@ -1,8 +1,8 @@
-// Start-up and memory, host against the bare web view, alternating run by run. Start-up runs from
-// spawning the program to its first answer of the page: the host's answer to `get_platform` (marked
-// by the preloaded first_bridge_answer library), the bare program's DOMContentLoaded. Memory is the
-// resident memory summed over the program and its web-view processes, read once the page is ready
-// and has settled.
+// Start-up and memory, host against the bare web view, alternating run by run. Both run with the
+// preloaded marks library, which prints when each program first answers the page (the host's answer
+// to `get_platform`; the bare program prints its own at DOMContentLoaded) and when the first frame
+// holding the page's hero is drawn. Memory is the resident memory summed over the program and its
+// web-view processes, read once the page is ready and has settled.
 // Needs a display (Xvfb) and a D-Bus session; WEBKIT_DISABLE_COMPOSITING_MODE=1 is set by spawnHost.
 //   node bench/startup/startup.mjs --host H --bare B --mark LIB --page index.html [--runs 7]
 import { setTimeout as sleep } from "node:timers/promises";
@@ -19,28 +19,42 @@ const { values: args } = parseArgs({
 });
 const READY_TIMEOUT_MS = 60_000;
 
-// Spawns, waits for the "ready <ns>" line on stderr, lets the page settle, reads memory, ends it all.
+// Spawns, waits for both marks on stderr, lets the page settle, reads memory, ends it all.
 async function measure(executable, programArgs, env) {
-  const started = process.hrtime.bigint();  // CLOCK_MONOTONIC, like the mark
+  const started = process.hrtime.bigint();  // CLOCK_MONOTONIC, like the marks
   const program = spawnHost(newProfile(), { executable, args: programArgs, env });
   try {
-    const readyNs = await new Promise((resolve, reject) => {
+    let readyCpu = null;
+    const marks = await new Promise((resolve, reject) => {
       let text = "";
-      const timer = setTimeout(() => reject(new Error(`${executable}: no ready mark in time`)), READY_TIMEOUT_MS);
+      const found = {};
+      const timer = setTimeout(() => reject(new Error(`${executable}: no marks in time`)), READY_TIMEOUT_MS);
       program.child.stderr.on("data", (chunk) => {
-        const match = (text += chunk).match(/^ready (\d+)$/m);
-        if (match) {
+        text += chunk;
+        for (const name of ["ready", "painted"]) {
+          const match = found[name] === undefined && text.match(new RegExp(`^${name} (\\d+)$`, "m"));
+          if (!match) continue;
+          found[name] = BigInt(match[1]);
+          // Read at once: the CPU figure is what was spent until the answer.
+          if (name === "ready") readyCpu = cpuOf(program.child.pid);
+        }
+        if (found.ready !== undefined && found.painted !== undefined) {
           clearTimeout(timer);
-          resolve(BigInt(match[1]));
+          resolve(found);
         }
       });
       program.exited.then(({ code, signal, stderr }) => reject(new Error(`${executable} ended (${code ?? signal}): ${stderr}`)));
     });
-    const cpuMs = processTree(program.child.pid).reduce((sum, pid) => sum + cpuNs(pid), 0) / 1e6;
     await sleep(Number(args.settle));
     const tree = processTree(program.child.pid);
     const rssKiB = tree.reduce((sum, pid) => sum + residentKiB(pid), 0);
-    return { ms: Number(readyNs - started) / 1e6, cpuMs, mib: rssKiB / 1024, processes: tree.length };
+    return {
+      ms: Number(marks.ready - started) / 1e6,
+      paintMs: Number(marks.painted - started) / 1e6,
+      ...readyCpu,
+      mib: rssKiB / 1024,
+      processes: tree.length,
+    };
   } finally {
     const tree = processTree(program.child.pid);
     await program.kill();
@@ -48,40 +62,56 @@ async function measure(executable, programArgs, env) {
   }
 }
 
-const host = () => measure(args.host, [], { LD_PRELOAD: args.mark });
-// The bare program gets the library too (it never fires there), so both load the same code.
-const bare = () => measure(args.bare, [args.page], { LD_PRELOAD: args.mark });
+// CPU time so far of the whole tree, and of the program's own (UI) process.
+function cpuOf(root) {
+  const cpuMs = processTree(root).reduce((sum, pid) => sum + cpuNs(pid), 0) / 1e6;
+  return { cpuMs, uiCpuMs: cpuNs(root) / 1e6 };
+}
 
-// One unrecorded round warms the file cache for both.
+const host = () => measure(args.host, [], { LD_PRELOAD: args.mark });
+// The bare program gets the library too, so both load the same code.
+const bare = () => measure(args.bare, [args.page], { LD_PRELOAD: args.mark });
+// A diagnosis: the host runs its web processes in WebKit's sandbox where bubblewrap can start.
+const bareSandboxed = () => measure(args.bare, ["--sandbox", args.page], { LD_PRELOAD: args.mark });
+
+// One unrecorded round warms the file cache for all three.
 await host();
 await bare();
+await bareSandboxed();
 const hostRuns = [];
 const bareRuns = [];
+const sandboxedRuns = [];
 for (let run = 0; run < Number(args.runs); run += 1) {
   hostRuns.push(await host());
   bareRuns.push(await bare());
-  const line = (r) => `${r.ms.toFixed(0)} ms (CPU ${r.cpuMs.toFixed(0)} ms) ${r.mib.toFixed(0)} MiB in ${r.processes} processes`;
-  process.stderr.write(`startup run ${run + 1}: host ${line(hostRuns.at(-1))}; bare ${line(bareRuns.at(-1))}\n`);
+  sandboxedRuns.push(await bareSandboxed());
+  const line = (r) =>
+    `${r.ms.toFixed(0)} ms (CPU ${r.cpuMs.toFixed(0)} ms, UI ${r.uiCpuMs.toFixed(0)} ms), painted ${r.paintMs.toFixed(0)} ms, ` +
+    `${r.mib.toFixed(0)} MiB in ${r.processes} processes`;
+  process.stderr.write(
+    `startup run ${run + 1}: host ${line(hostRuns.at(-1))}; bare ${line(bareRuns.at(-1))}; ` +
+      `bare sandboxed ${line(sandboxedRuns.at(-1))}\n`,
+  );
 }
 
-emitRow({
-  figure: "1 start-up to first bridge answer",
-  unit: "ms",
-  values: hostRuns.map((r) => r.ms),
-  reference: { label: "bare web view, DOMContentLoaded", values: bareRuns.map((r) => r.ms) },
-  target: { ratioMax: 1.1 },
-});
-emitRow({
-  figure: "1 (diagnosis) CPU time of all its processes until then",
-  unit: "ms",
-  values: hostRuns.map((r) => r.cpuMs),
-  reference: { label: "bare web view", values: bareRuns.map((r) => r.cpuMs) },
-  target: {},
-});
-emitRow({
-  figure: "2 memory once ready (RSS, all processes)",
-  unit: "MiB",
-  values: hostRuns.map((r) => r.mib),
-  reference: { label: "bare web view", values: bareRuns.map((r) => r.mib) },
-  target: { ratioMax: 1.05 },
-});
+const SANDBOXED = "bare web view in WebKit's sandbox";
+const rows = [
+  ["1 start-up to first bridge answer", "ms", "ms", "bare web view, DOMContentLoaded", { ratioMax: 1.05 }],
+  ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "ms", `${SANDBOXED}, DOMContentLoaded`, {}, sandboxedRuns],
+  ["1 CPU time of all its processes until then", "ms", "cpuMs", "bare web view", { ratioMax: 1.05 }],
+  ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "cpuMs", SANDBOXED, {}, sandboxedRuns],
+  ["1 (diagnosis) CPU time of the UI process alone until then", "ms", "uiCpuMs", "bare web view's UI process", {}],
+  ["1 start-up to the first frame with the hero drawn", "ms", "paintMs", "bare web view, same mark", { ratioMax: 1.05 }],
+  ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "paintMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
+  ["2 memory once ready (RSS, all processes)", "MiB", "mib", "bare web view", { ratioMax: 1.03 }],
+  ["2 (diagnosis) the same, against the bare web view sandboxed", "MiB", "mib", SANDBOXED, {}, sandboxedRuns],
+];
+for (const [figure, unit, key, label, target, referenceRuns = bareRuns] of rows) {
+  emitRow({
+    figure,
+    unit,
+    values: hostRuns.map((r) => r[key]),
+    reference: { label, values: referenceRuns.map((r) => r[key]) },
+    target,
+  });
+}

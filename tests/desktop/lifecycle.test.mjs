@@ -1,4 +1,6 @@
 import assert from "node:assert/strict";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { test } from "node:test";
 import { closeWindow, trayMenu, visibleWindows } from "./support/desktop.mjs";
 import { driveHost, newProfile, settings, spawnHost } from "./support/host.mjs";
@@ -41,4 +43,16 @@ test("without a display the host says why and fails", async () => {
   const { code, stderr } = await host.exited;
   assert.notEqual(code, 0);
   assert.match(stderr, /^error while running Quillo: cannot open the display$/m);
+});
+
+test("a tray that cannot be made ends the start-up with the reason", async () => {
+  const profile = newProfile();
+  // A file where the tray's icons would go: the folder for them cannot be made.
+  const blocked = join(profile.XDG_CACHE_HOME, settings.appId);
+  mkdirSync(profile.XDG_CACHE_HOME, { recursive: true });
+  writeFileSync(blocked, "");
+  const host = spawnHost(profile);
+  const { code, stderr } = await host.exited;
+  assert.equal(code, 1);
+  assert.match(stderr, new RegExp(`^error while running Quillo: cannot create ${blocked}$`, "m"));
 });

@@ -8,20 +8,16 @@
 #include "system_sound_device.hpp"
 #include "platform/linux/tray_indicator.hpp"
 #include "platform/linux/web_context.hpp"
+#include "platform/linux/web_sandbox.hpp"
 
 #include <gio/gio.h>
 
 #include <cstdlib>
+#include <future>
 
 namespace quillo {
 namespace linux_shell {
 namespace {
-
-Result<std::vector<unsigned char>> page_icon(const EmbeddedContext& context) {
-  auto answer = context.assets.answer(context.page_icon);
-  if (!answer) return Error{answer.error()};
-  return std::move(answer).value().body;
-}
 
 GdkPixbuf* decode_png(const std::vector<unsigned char>& png) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
@@ -33,6 +29,14 @@ GdkPixbuf* decode_png(const std::vector<unsigned char>& png) {
   return pixbuf == nullptr ? nullptr : GDK_PIXBUF(g_object_ref(pixbuf));
 }
 
+Result<GObjectPtr<GdkPixbuf>> page_icon(const EmbeddedContext& context) {
+  auto answer = context.assets.answer(context.page_icon);
+  if (!answer) return Error{answer.error()};
+  GObjectPtr<GdkPixbuf> icon(decode_png(answer.value().body));
+  if (!icon) return Error{"cannot decode the page icon"};
+  return icon;
+}
+
 }  // namespace
 
 Window* LinuxShell::find_window(std::string_view label) {
@@ -41,19 +45,37 @@ Window* LinuxShell::find_window(std::string_view label) {
 }
 
 Status LinuxShell::add_tray_icon(TrayIconSpec spec) {
-  auto png = page_icon(context_);
-  if (!png) return Error{png.error()};
-  GObjectPtr<GdkPixbuf> icon(decode_png(png.value()));
-  if (!icon) return Error{"cannot decode the page icon"};
-  auto files = write_tray_icons(context_.app_id, icon.get());
+  pending_tray_ = std::move(spec);
+  return Done{};
+}
+
+void LinuxShell::finish_start() {
+  // Quit before the page finished loading: the loop may still turn during teardown.
+  if (gtk_main_level() == 0) return;
+  auto icon = page_icon(context_);
+  if (icon && main_window_) main_window_->set_icon(icon.value().get());
+  if (!pending_tray_) return;
+  const Status built = icon ? build_tray(icon.value().get()) : Status{Error{icon.error()}};
+  if (!built) {
+    failure_ = built.error();
+    exit(1);
+  }
+}
+
+Status LinuxShell::build_tray(GdkPixbuf* icon) {
+  auto files = write_tray_icons(context_.app_id, icon);
   if (!files) return Error{files.error()};
-  auto tray = TrayIndicator::create(std::move(spec), context_.app_id, std::move(files).value());
+  auto tray = TrayIndicator::create(std::move(*pending_tray_), context_.app_id, std::move(files).value());
+  pending_tray_.reset();
   if (!tray) return Error{tray.error()};
   tray_ = std::move(tray).value();
+  // A capture may have started before the tray existed.
+  if (recording_) tray_->show_recording(true);
   return Done{};
 }
 
 void LinuxShell::show_recording(bool recording) {
+  recording_ = recording;
   if (tray_) tray_->show_recording(recording);
 }
 
@@ -70,6 +92,9 @@ void LinuxShell::exit(int code) {
 
 Result<int> run_shell(ShellRegistrations registrations) {
   const EmbeddedContext& context = *registrations.context;
+  // Each waits on another process (bubblewrap, the session bus): asked while GTK starts.
+  auto why_no_sandbox = std::async(std::launch::async, linux_shell::why_no_sandbox);
+  auto screen_cast = std::async(std::launch::async, linux_shell::screen_cast_available);
   // The program name becomes the window's WM_CLASS (and its Wayland app id): naming it after the
   // desktop entry lets shells group the window with its launcher and show its icon.
   g_set_prgname(context.app_id.c_str());
@@ -78,12 +103,12 @@ Result<int> run_shell(ShellRegistrations registrations) {
   gdk_set_program_class(context.app_id.c_str());
 
   linux_shell::LinuxShell shell(context);
-  WebKitWebContext* web_context = linux_shell::create_web_context(context);
   // Lives until the event loop ends: the page records what the computer plays through it.
   platform::SystemSoundDevice system_sound;
-  const HostMedia media{platform::SystemSoundDevice::kLabel, linux_shell::screen_cast_available()};
+  const HostMedia media{platform::SystemSoundDevice::kLabel, screen_cast.get()};
   WebKitUserContentManager* content =
       linux_shell::create_content_manager(context, *registrations.bridge, registrations.open_link, media);
+  WebKitWebContext* web_context = linux_shell::create_web_context(context, why_no_sandbox.get());
   auto window = std::make_unique<linux_shell::MainWindow>(
       context.window, web_context, content, registrations.automation,
       registrations.on_close_requested);
@@ -92,17 +117,13 @@ Result<int> run_shell(ShellRegistrations registrations) {
   if (registrations.automation) {
     linux_shell::enable_automation(web_context, window->view(), context.product_name);
   }
-  if (auto png = linux_shell::page_icon(context)) {
-    if (GdkPixbuf* icon = linux_shell::decode_png(png.value())) {
-      window->set_icon(icon);
-      g_object_unref(icon);
-    }
-  }
   window->load(linux_shell::private_origin(context) + "/index.html");
+  window->when_first_loaded([&shell] { shell.finish_start(); });
   shell.set_main_window(std::move(window));
 
   if (const Status setup = registrations.setup(shell); !setup) return Error{setup.error()};
   gtk_main();
+  if (shell.failure()) return Error{*shell.failure()};
   return shell.exit_code();
 }
 

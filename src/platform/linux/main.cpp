@@ -1,5 +1,6 @@
 // Entry point of the Linux host.
 #include "core/app.hpp"
+#include "platform/linux/heap_policy.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@ const char* env_or_empty(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quillo::linux_shell::keep_freed_memory();
   quillo::AppOptions options;
   options.service_url = env_or_empty("QUILLO_SERVICE_URL");
   options.automation = std::string_view(env_or_empty("QUILLO_AUTOMATION")) == "1";

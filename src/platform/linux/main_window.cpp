@@ -32,6 +32,10 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
   gtk_widget_show_all(window_);
 }
 
+MainWindow::~MainWindow() {
+  if (first_loaded_idle_ != 0) g_source_remove(first_loaded_idle_);
+}
+
 gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* window = static_cast<MainWindow*>(self);
   window->on_close_requested_(*window);
@@ -58,5 +62,26 @@ Status MainWindow::hide() {
 void MainWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(GTK_WINDOW(window_), icon); }
 
 void MainWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
+
+void MainWindow::when_first_loaded(std::function<void()> task) {
+  first_loaded_ = std::move(task);
+  load_handler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+}
+
+void MainWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  auto* window = static_cast<MainWindow*>(self);
+  g_signal_handler_disconnect(view, window->load_handler_);
+  // Idle priority: the page's own requests and the bridge's answers, already queued, go first.
+  window->first_loaded_idle_ = g_idle_add(
+      +[](gpointer data) -> gboolean {
+        auto* loaded = static_cast<MainWindow*>(data);
+        loaded->first_loaded_idle_ = 0;
+        std::function<void()> task = std::move(loaded->first_loaded_);
+        task();
+        return G_SOURCE_REMOVE;
+      },
+      window);
+}
 
 }  // namespace quillo::linux_shell

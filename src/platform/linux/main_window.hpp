@@ -17,6 +17,9 @@ class MainWindow final : public Window {
   MainWindow(const WindowConfig& config, WebKitWebContext* web_context,
              WebKitUserContentManager* content, bool automation,
              std::function<void(Window&)> on_close_requested);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   const std::string& label() const override { return label_; }
   Status show() override;
@@ -25,16 +28,22 @@ class MainWindow final : public Window {
 
   void set_icon(GdkPixbuf* icon);
   void load(const std::string& uri);
+  // Runs `task` once, from an idle callback after the first load has finished (or failed).
+  void when_first_loaded(std::function<void()> task);
   WebKitWebView* view() const { return view_; }
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   std::string label_;
   GtkWidget* window_;
   WebKitWebView* view_;
   std::function<void(Window&)> on_close_requested_;
+  std::function<void()> first_loaded_;
+  gulong load_handler_ = 0;
+  guint first_loaded_idle_ = 0;
 };
 
 }  // namespace quillo::linux_shell

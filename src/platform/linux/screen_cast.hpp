@@ -4,7 +4,7 @@
 
 namespace quillo::linux_shell {
 
-// Main thread; answers from the session bus's names and the installed portal backends, without
+// Any thread; answers from the session bus's names and the installed portal backends, without
 // starting the portal.
 bool screen_cast_available();
 

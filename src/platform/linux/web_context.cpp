@@ -10,14 +10,14 @@ std::string private_origin(const EmbeddedContext& context) {
   return quillo::private_origin(context.private_host);
 }
 
-WebKitWebContext* create_web_context(const EmbeddedContext& context) {
+WebKitWebContext* create_web_context(const EmbeddedContext& context, const std::string& why_no_sandbox) {
   GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), context.app_id.c_str(), nullptr));
   GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), context.app_id.c_str(), nullptr));
   GObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data_dir.get(),
                    "base-cache-directory", cache_dir.get(), nullptr)));
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager.get());
-  enable_web_sandbox(web_context);
+  enable_web_sandbox(web_context, why_no_sandbox);
 
   // Newer WebKitGTK skips a custom scheme's handler for top-level loads unless it is CORS-enabled.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);

@@ -13,8 +13,8 @@ namespace quillo::linux_shell {
 
 std::string private_origin(const EmbeddedContext& context);
 
-// Main thread. The store must outlive the context.
-WebKitWebContext* create_web_context(const EmbeddedContext& context);
+// Main thread. The store must outlive the context. `why_no_sandbox` as web_sandbox.hpp answers it.
+WebKitWebContext* create_web_context(const EmbeddedContext& context, const std::string& why_no_sandbox);
 
 // Main thread. Answers WebDriver sessions with `view`.
 void enable_automation(WebKitWebContext* web_context, WebKitWebView* view, const std::string& name);

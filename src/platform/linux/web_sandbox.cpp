@@ -6,10 +6,9 @@
 #include <string>
 
 namespace quillo::linux_shell {
-namespace {
 
-// Empty when the sandbox can start; otherwise why not. WebKit finds out only by losing the web
-// process, so bubblewrap is tried first with the namespaces WebKit asks for.
+// WebKit finds out only by losing the web process, so bubblewrap is tried first with the
+// namespaces WebKit asks for.
 std::string why_no_sandbox() {
   for (const char* program : {"bwrap", "xdg-dbus-proxy"}) {
     GCharPtr found(g_find_program_in_path(program));
@@ -36,11 +35,9 @@ std::string why_no_sandbox() {
   return {};
 }
 
-}  // namespace
-
-void enable_web_sandbox(WebKitWebContext* web_context) {
-  if (const std::string why = why_no_sandbox(); !why.empty()) {
-    std::cerr << "Quillo: the page runs without the web process sandbox: " << why << '\n';
+void enable_web_sandbox(WebKitWebContext* web_context, const std::string& why_not) {
+  if (!why_not.empty()) {
+    std::cerr << "Quillo: the page runs without the web process sandbox: " << why_not << '\n';
     return;
   }
   webkit_web_context_set_sandbox_enabled(web_context, TRUE);

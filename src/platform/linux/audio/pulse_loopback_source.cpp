@@ -14,7 +14,10 @@ using capture::MixFormat;
 using capture::Packet;
 
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
-constexpr pa_usec_t kFragmentUsec = 10'000;  // matches the capture thread's 10 ms poll
+// The monitor's latency follows this size. Blocks of 50 ms cost the server and the capture thread
+// a fifth of the wake-ups of 10 ms ones; nothing is lost at a stop, since a monitor gets the sink's
+// audio when it is mixed, ahead of its playing.
+constexpr pa_usec_t kFragmentUsec = 50'000;
 constexpr pa_usec_t kBufferUsec = 1'000'000;  // what the server keeps if the thread falls behind
 
 // Runs the loop until `done` holds, giving up after the connect timeout.
@@ -106,7 +109,7 @@ Status PulseLoopbackSource::connect_stream() {
   stream_ = pa_stream_new(context_, "System audio capture", &spec, &sink.map);
   if (stream_ == nullptr) return context_error("Cannot create the PulseAudio record stream");
 
-  // The default buffering holds about two seconds that would be lost on stop; ask for small fragments.
+  // The default buffering holds about two seconds that would be lost on stop; ask for short blocks.
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kBufferUsec, &spec));
   attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentUsec, &spec));

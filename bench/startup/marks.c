@@ -1,0 +1,84 @@
+// Preloaded into both start-up programs by the benchmark, never linked into the product. Prints
+// CLOCK_MONOTONIC marks to stderr:
+//   "ready <ns>"    the host's first answer to `get_platform` (the bridge answers {"ok":"linux"});
+//                   the bare program prints its own at DOMContentLoaded
+//   "painted <ns>"  the first frame with the page's hero title laid out, in either program
+// The paint mark is one user script added to the view's content manager at its first load, so both
+// programs run the very same code for it.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include <webkit2/webkit2.h>
+
+// Once the title has a box, the task queued from the next animation frame runs after that frame's
+// rendering update: the frame holds the hero.
+static const char* const kPaintScript =
+    "(() => {"
+    "  const painted = () => webkit.messageHandlers.benchPainted.postMessage(0);"
+    "  const afterFrame = () => requestAnimationFrame(() => {"
+    "    const channel = new MessageChannel();"
+    "    channel.port1.onmessage = painted;"
+    "    channel.port2.postMessage(0);"
+    "  });"
+    "  const heroLaidOut = () => {"
+    "    const title = document.querySelector('.ts__title');"
+    "    return title !== null && title.getBoundingClientRect().height > 0 &&"
+    "      getComputedStyle(title).visibility !== 'hidden';"
+    "  };"
+    "  const check = () => (heroLaidOut() ? afterFrame() : requestAnimationFrame(check));"
+    "  document.addEventListener('DOMContentLoaded', check);"
+    "})();";
+
+static void print_mark(const char* name) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  fprintf(stderr, "%s %lld\n", name, (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+  fflush(stderr);
+}
+
+static void on_painted(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer data) {
+  (void)manager;
+  (void)result;
+  (void)data;
+  static int marked = 0;
+  if (!marked) print_mark("painted");
+  marked = 1;
+}
+
+typedef void (*LoadUri)(WebKitWebView*, const gchar*);
+
+void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
+  static LoadUri real = NULL;
+  static int added = 0;
+  if (real == NULL) real = (LoadUri)dlsym(RTLD_NEXT, "webkit_web_view_load_uri");
+  if (!added) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    WebKitUserScript* script = webkit_user_script_new(kPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(content, "benchPainted");
+    g_signal_connect(content, "script-message-received::benchPainted", G_CALLBACK(on_painted), NULL);
+    added = 1;
+  }
+  real(view, uri);
+}
+
+typedef void (*ReturnValue)(WebKitScriptMessageReply*, JSCValue*);
+
+void webkit_script_message_reply_return_value(WebKitScriptMessageReply* reply, JSCValue* value) {
+  static ReturnValue real = NULL;
+  static int marked = 0;
+  if (real == NULL) real = (ReturnValue)dlsym(RTLD_NEXT, "webkit_script_message_reply_return_value");
+  if (!marked && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    if (strstr(text, "\"ok\":\"linux\"") != NULL) {
+      print_mark("ready");
+      marked = 1;
+    }
+    g_free(text);
+  }
+  real(reply, value);
+}
