@@ -20,6 +20,13 @@ if (!args.out) throw new Error("usage: build.mjs --out <file> [--settings <file>
 
 const settings = JSON.parse(await readFile(args.settings, "utf8"));
 
+// Indentation and blank lines of the markup render as nothing: a run of white space that holds a
+// line break becomes that one line break, which still separates inline elements and still breaks
+// the line where an element keeps line breaks (no element of the page keeps spaces).
+function compactMarkup(markup) {
+  return markup.replace(/\n\s+/g, "\n");
+}
+
 function escapeHtml(text) {
   return String(text).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 }
@@ -50,7 +57,7 @@ const [template, css, mainScript, desktopScript] = await Promise.all([
 ]);
 const style = (await transform(css, { loader: "css", minify: true })).code.trim();
 
-let html = template.replace(/\{\{(\w+(?:\.\w+)*)\}\}/g, (match, path) => {
+let html = compactMarkup(template).replace(/\{\{(\w+(?:\.\w+)*)\}\}/g, (match, path) => {
   const value = path.split(".").reduce((node, key) => (node == null ? undefined : node[key]), settings);
   if (value === undefined) throw new Error(`index.html: unknown setting ${match}`);
   return escapeHtml(value);
