@@ -1,20 +1,18 @@
 // Benchmark: a 1 GiB file goes up in 8 MiB chunks through the page's chunked session in headless
-// Chromium while its JS heap is sampled through the DevTools protocol, and the same chunks go up
+// Chromium while its JS heap is sampled through the DevTools protocol and its main thread's long
+// tasks (over 50 ms) are counted by the Long Tasks API, and the same chunks go up
 // from a plain Node sender to the same stand-in, run by run in turn. Both are timed from the
 // session's start request to the finalize answer.
 // Usage: node page/build.mjs --out build/dist/index.html &&
 //        node bench/page/chunked-upload-heap.mjs [--mib 1024] [--runs 3] [--page build/dist]
-import { spawn } from "node:child_process";
 import { mkdtempSync, openSync, closeSync, ftruncateSync, openAsBlob, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
+import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { chromium } from "playwright-core";
 import { emitRow } from "../lib/rows.mjs";
+import { root, startService } from "./service.mjs";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const { values: args } = parseArgs({
   options: {
     mib: { type: "string", default: "1024" },
@@ -27,22 +25,38 @@ const CHUNK_BYTES = 8 * 1024 * 1024;
 const FILE_NAME = "meeting.mp4";
 const MIME = "video/mp4";
 
-function startService() {
-  const child = spawn(process.execPath, [join(root, "devservice", "server.mjs"), "--port", "0", "--page", resolve(args.page)], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  return new Promise((resolvePromise) => {
-    createInterface({ input: child.stdout }).on("line", (line) => {
-      const entry = JSON.parse(line);
-      if (entry.event === "listening") resolvePromise({ child, url: entry.url });
-    });
-  });
+// Every task of the page's main thread over 50 ms, from the page's first script on.
+function watchLongTasks() {
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.__longTasks.push({ start: entry.startTime, duration: entry.duration });
+  }).observe({ type: "longtask", buffered: true });
+}
+
+// The renderer's main-thread tasks from a DevTools trace, with their wall and thread CPU time: a
+// task that is long only on the wall clock waited for a core, the machine being busy.
+async function startTaskTrace(cdp) {
+  const events = [];
+  cdp.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+  await cdp.send("Tracing.start", { categories: "disabled-by-default-devtools.timeline,devtools.timeline", transferMode: "ReportEvents" });
+  return async () => {
+    const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+    await cdp.send("Tracing.end");
+    await complete;
+    const mainThreads = new Set(
+      events.filter((e) => e.name === "thread_name" && e.args?.name === "CrRendererMain").map((e) => `${e.pid}:${e.tid}`),
+    );
+    return events
+      .filter((e) => e.name === "RunTask" && e.ph === "X" && mainThreads.has(`${e.pid}:${e.tid}`))
+      .map((e) => ({ wallMs: e.dur / 1000, cpuMs: (e.tdur ?? 0) / 1000 }));
+  };
 }
 
 async function uploadThroughPage(browser, url, path) {
   const page = await browser.newPage();
   try {
     await page.addInitScript((base) => localStorage.setItem("ts_base_url", base), url);
+    await page.addInitScript(watchLongTasks);
     await page.goto(url + "/");
     const cdp = await page.context().newCDPSession(page);
     await page.locator('.ts__toggleBtn[data-mode="file"]').click();
@@ -66,15 +80,31 @@ async function uploadThroughPage(browser, url, path) {
         await new Promise((r) => setTimeout(r, 100));
       }
     })();
+    const uploadFrom = await page.evaluate(() => performance.now());
+    const endTrace = await startTaskTrace(cdp);
     await page.locator("#tsStartBtn").click();
     await page.locator("#tsBackgroundSecondary").click();
     const answer = await finalized;
+    // The upload ends with the finalize answer; showing the transcript is not part of it.
+    const uploadTo = await page.evaluate(() => performance.now());
+    const tasks = await endTrace();
     await page.locator("#tsActionStatusText").filter({ hasText: /^(Готово ✅|Ошибка: .*)$/ }).waitFor({ timeout: 600_000 });
     sampling = false;
     await sampler;
     const outcome = await page.locator("#tsActionStatusText").textContent();
     if (answer.status !== 200 || outcome !== "Готово ✅") throw new Error(`the page's upload failed: ${answer.status} ${outcome}`);
-    return { seconds: (answer.at - started) / 1000, peakMiB: peak / 1024 / 1024 };
+    const longTasks = await page.evaluate(
+      ([from, to]) => window.__longTasks.filter((task) => task.start >= from && task.start < to),
+      [uploadFrom, uploadTo],
+    );
+    return {
+      seconds: (answer.at - started) / 1000,
+      peakMiB: peak / 1024 / 1024,
+      longTasks: longTasks.length,
+      longestTaskMs: Math.max(0, ...longTasks.map((task) => task.duration)),
+      cpuLongTasks: tasks.filter((task) => task.cpuMs > 50).length,
+      longestTaskCpuMs: Math.max(0, ...tasks.map((task) => task.cpuMs)),
+    };
   } finally {
     await page.close();
   }
@@ -111,7 +141,7 @@ const fd = openSync(path, "w");
 ftruncateSync(fd, sizeBytes);
 closeSync(fd);
 
-const { child, url } = await startService();
+const { child, url } = await startService(args.page);
 const browser = await chromium.launch({
   executablePath: process.env.QUILLO_CHROMIUM ?? "/usr/bin/chromium",
   args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
@@ -122,21 +152,36 @@ try {
   for (let run = 0; run < Number(args.runs); run += 1) {
     pageRuns.push(await uploadThroughPage(browser, url, path));
     plainRuns.push(await uploadPlain(url, path));
-    process.stderr.write(`upload run ${run + 1}: page ${pageRuns.at(-1).seconds.toFixed(1)} s (heap ${pageRuns.at(-1).peakMiB.toFixed(1)} MiB), plain ${plainRuns.at(-1).seconds.toFixed(1)} s\n`);
+    process.stderr.write(`upload run ${run + 1}: page ${pageRuns.at(-1).seconds.toFixed(1)} s (heap ${pageRuns.at(-1).peakMiB.toFixed(1)} MiB, ${pageRuns.at(-1).longTasks} long tasks, longest ${pageRuns.at(-1).longestTaskMs.toFixed(0)} ms; ` +
+        `${pageRuns.at(-1).cpuLongTasks} over 50 ms of CPU, longest ${pageRuns.at(-1).longestTaskCpuMs.toFixed(0)} ms), plain ${plainRuns.at(-1).seconds.toFixed(1)} s\n`);
   }
   emitRow({
     figure: `5 upload ${args.mib} MiB, page in Chromium`,
     unit: "s",
     values: pageRuns.map((r) => r.seconds),
     reference: { label: "plain Node sender, same chunks", values: plainRuns.map((r) => r.seconds) },
-    target: { ratioMax: 1.25 },
+    target: { ratioMax: 1.1 },
   });
   emitRow({
     figure: "5 page's peak JS heap during the upload",
     unit: "MiB",
     values: pageRuns.map((r) => r.peakMiB),
     reference: null,
-    target: { below: 64 },
+    target: { below: 16 },
+  });
+  emitRow({
+    figure: "5 page's main-thread tasks over 50 ms during the upload",
+    unit: "tasks",
+    values: pageRuns.map((r) => r.longTasks),
+    reference: null,
+    target: { atMost: 0 },
+  });
+  emitRow({
+    figure: "5 (diagnosis) the same tasks counted by main-thread CPU time over 50 ms (DevTools trace)",
+    unit: "tasks",
+    values: pageRuns.map((r) => r.cpuLongTasks),
+    reference: null,
+    target: {},
   });
 } finally {
   await browser.close();

@@ -1,5 +1,5 @@
-// Sizes: the stripped executable against its floor, the embedded assets as compressed; the page's
-// compressed document against the built page it comes from. Sizes do not vary, so one run.
+// Sizes: the stripped executable against its floor, the embedded assets as compressed (the page's
+// document has its own figure, bench/page/document-size.mjs). Sizes do not vary, so one run.
 //   node bench/size/size.mjs --host H --sizes build/bench/asset_sizes
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, statSync } from "node:fs";
@@ -11,8 +11,6 @@ import { emitRow } from "../lib/rows.mjs";
 const { values: args } = parseArgs({ options: { host: { type: "string" }, sizes: { type: "string" } } });
 
 const assets = execFileSync(args.sizes, { encoding: "utf8" }).trim().split("\n").map((line) => JSON.parse(line));
-const page = assets.find((asset) => asset.key === "/index.html");
-if (!page) throw new Error("the embedded table has no /index.html");
 const embedded = assets.reduce((sum, asset) => sum + asset.compressed, 0);
 
 const dir = mkdtempSync(join(tmpdir(), "quillo-size-"));
@@ -20,13 +18,6 @@ try {
   const stripped = join(dir, "quillo");
   execFileSync("strip", ["-o", stripped, args.host]);
   const executable = statSync(stripped).size;
-  emitRow({
-    figure: "3 page document, brotli",
-    unit: "bytes",
-    values: [page.compressed],
-    reference: { label: "built page, uncompressed", values: [page.size] },
-    target: { below: 59_845 },
-  });
   emitRow({
     figure: "3 executable, stripped",
     unit: "bytes",

@@ -1,0 +1,46 @@
+// The page document as the host embeds it: brotli at the embedding tool's settings (best quality,
+// largest window), with what each part of the document weighs compressed alone, so that a miss
+// shows where the bytes are. Sizes do not vary, so one run.
+//   node bench/page/document-size.mjs --page build/dist/index.html
+import { readFileSync } from "node:fs";
+import { parseArgs } from "node:util";
+import { brotliCompressSync, constants } from "node:zlib";
+import { emitRow } from "../lib/rows.mjs";
+
+const { values: args } = parseArgs({ options: { page: { type: "string" } } });
+if (!args.page) throw new Error("usage: document-size.mjs --page <built index.html>");
+
+const brotli = (text) =>
+  brotliCompressSync(Buffer.from(text), {
+    params: {
+      [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
+      [constants.BROTLI_PARAM_LGWIN]: constants.BROTLI_MAX_WINDOW_BITS,
+      [constants.BROTLI_PARAM_MODE]: constants.BROTLI_MODE_GENERIC,
+    },
+  }).length;
+
+const html = readFileSync(args.page, "utf8");
+const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((match) => match[1]);
+const style = html.match(/<style>([\s\S]*?)<\/style>/)?.[1] ?? "";
+const markup = html.replace(/<script>[\s\S]*?<\/script>|<style>[\s\S]*?<\/style>/g, "");
+
+emitRow({
+  figure: "3 page document, brotli",
+  unit: "bytes",
+  values: [brotli(html)],
+  reference: { label: "built page, uncompressed", values: [Buffer.byteLength(html)] },
+  target: { below: 32_000 },
+});
+for (const [part, text] of [
+  ["inline scripts", scripts.join("")],
+  ["inline style", style],
+  ["markup", markup],
+]) {
+  emitRow({
+    figure: `3 (diagnosis) ${part} alone, brotli`,
+    unit: "bytes",
+    values: [brotli(text)],
+    reference: { label: "uncompressed", values: [Buffer.byteLength(text)] },
+    target: {},
+  });
+}

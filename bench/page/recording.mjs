@@ -1,0 +1,347 @@
+// Benchmark: the page recording a meeting in Chromium with fake devices, against a bare page that
+// records the same devices with MediaRecorder alone, run by run in turn, each in a fresh browser.
+// Measured: CPU of all the browser's processes per recorded minute (mixer, recorder, upload, local
+// keeping), the same for the page's encoded recorder (the one the Linux host uses, chosen here by
+// hiding MediaRecorder's WebM), and the recording not yet kept in IndexedDB at any moment.
+// With --long-seconds S it also records one meeting through a full rotation and reports the
+// storage that IndexedDB holds at its peak and the page's CPU over it.
+//   node bench/page/recording.mjs [--seconds 60] [--runs 3] [--long-seconds 0] [--page build/dist]
+import { chromium } from "playwright-core";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { parseArgs } from "node:util";
+import { emitRow } from "../lib/rows.mjs";
+import { cpuNs, processTree } from "../lib/processes.mjs";
+import { root, startService } from "./service.mjs";
+
+const { values: args } = parseArgs({
+  options: {
+    seconds: { type: "string", default: "60" },
+    runs: { type: "string", default: "3" },
+    "long-seconds": { type: "string", default: "0" },
+    page: { type: "string", default: join(root, "build", "dist") },
+  },
+});
+const SECONDS = Number(args.seconds);
+// The test-only rotation the page honours under automation: two rotations, so the window holds
+// chunk uploads too (a real meeting rotates every 240 s, so this overstates the upload's share).
+const SHORT_ROTATION_MS = Math.round((SECONDS * 1000) / 2.5);
+const SAMPLE_MS = 1000;
+
+// Each slice the page hands to IndexedDB: when the recorder delivered it (the recording it holds
+// ends there) and when its write was committed.
+function watchSlices() {
+  const kept = [];
+  window.__keptSlices = kept;
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...values) {
+    const request = put.apply(this, values);
+    if (this.name === "slices") {
+      const delivered = performance.now();
+      this.transaction.addEventListener("complete", () => kept.push({ delivered, committed: performance.now() }));
+    }
+    return request;
+  };
+  // The encoded recorder's audio starts flowing when its worklet is made.
+  const Worklet = window.AudioWorkletNode;
+  window.AudioWorkletNode = class extends Worklet {
+    constructor(...values) {
+      super(...values);
+      window.__recorderStartedAt ??= performance.now();
+    }
+  };
+  const start = MediaRecorder.prototype.start;
+  MediaRecorder.prototype.start = function (...values) {
+    window.__recorderStartedAt ??= performance.now();
+    return start.apply(this, values);
+  };
+}
+
+// What the Linux host's web view offers: no WebM or Opus from MediaRecorder, so the page chooses
+// its encoded recorder.
+function hideMediaRecorderWebm() {
+  const supported = MediaRecorder.isTypeSupported.bind(MediaRecorder);
+  MediaRecorder.isTypeSupported = (type) => !/webm|opus/i.test(type) && supported(type);
+}
+
+// The reference: the same sources the page asks for in audio mode (the shared tab's audio and the
+// microphone), recorded by one MediaRecorder over the tab's audio with the same slices, no mixer.
+const BARE_PAGE = `<!doctype html><meta charset="utf-8"><title>bare recorder</title><script>
+window.startBare = async (sliceMs) => {
+  const display = await navigator.mediaDevices.getDisplayMedia({ video: true, audio: true });
+  display.getVideoTracks().forEach((track) => track.stop());
+  const microphone = await navigator.mediaDevices.getUserMedia({ audio: true });
+  const tracks = display.getAudioTracks().length > 0 ? display.getAudioTracks() : microphone.getAudioTracks();
+  const recorder = new MediaRecorder(new MediaStream(tracks), { mimeType: "audio/webm;codecs=opus" });
+  let bytes = 0;
+  recorder.ondataavailable = (event) => { bytes += event.data.size; };
+  window.stopBare = () => new Promise((resolve) => {
+    recorder.onstop = () => { [...display.getTracks(), ...microphone.getTracks()].forEach((t) => t.stop()); resolve(bytes); };
+    recorder.stop();
+  });
+  recorder.start(sliceMs);
+};
+</script>`;
+
+function browserProcesses(servicePid) {
+  const service = new Set(processTree(servicePid));
+  return processTree(process.pid).filter((pid) => pid !== process.pid && !service.has(pid));
+}
+
+function processKind(pid) {
+  try {
+    const commandLine = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+    const type = commandLine.match(/--type=([\w-]+)/)?.[1] ?? "browser";
+    // A utility process by its service: network, audio, storage (IndexedDB).
+    return type === "utility" ? (commandLine.match(/--utility-sub-type=([\w.]+)/)?.[1].split(".").at(-1) ?? type) : type;
+  } catch {
+    return "gone";
+  }
+}
+
+/** CPU time of each thread of a process by thread name, in nanoseconds. */
+function threadsNs(pid) {
+  const byName = {};
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      const name = readFileSync(`/proc/${pid}/task/${task}/comm`, "utf8").trim().replace(/\d+$/, "");
+      byName[name] = (byName[name] ?? 0) + Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    }
+  } catch {
+    // gone meanwhile
+  }
+  return byName;
+}
+
+function cpuSnapshot(servicePid) {
+  return new Map(
+    browserProcesses(servicePid).map((pid) => {
+      const kind = processKind(pid);
+      return [pid, { ns: cpuNs(pid), kind, threads: kind === "renderer" ? threadsNs(pid) : {} }];
+    }),
+  );
+}
+
+/**
+ * CPU seconds the browser's processes used since `before`: in all, by kind of process, and by
+ * thread of the renderer.
+ */
+function cpuSince(before, servicePid) {
+  const byKind = {};
+  let total = 0;
+  for (const [pid, now] of cpuSnapshot(servicePid)) {
+    const seconds = (now.ns - (before.get(pid)?.ns ?? 0)) / 1e9;
+    byKind[now.kind] = (byKind[now.kind] ?? 0) + seconds;
+    total += seconds;
+    for (const [name, ns] of Object.entries(now.threads)) {
+      const key = `renderer thread ${name}`;
+      byKind[key] = (byKind[key] ?? 0) + (ns - (before.get(pid)?.threads[name] ?? 0)) / 1e9;
+    }
+  }
+  return { total, byKind };
+}
+
+const perMinute = (byKind, seconds) => Object.fromEntries(Object.entries(byKind).map(([kind, cpu]) => [kind, (cpu * 60) / seconds]));
+
+const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function storageUsed(page) {
+  return page.evaluate(async () => (await navigator.storage.estimate()).usage ?? 0);
+}
+
+/** The page records `seconds` in audio mode, is stopped, and has sent everything. */
+async function recordThroughPage(service, seconds, { encoded = false, still = false, rotationMs = SHORT_ROTATION_MS } = {}) {
+  // `still`: the page as a user who asked for reduced motion sees it, without its CSS animations.
+  const { context, close } = await openBrowser({ locale: "ru-RU", ...(still ? { reducedMotion: "reduce" } : {}) });
+  const page = context.pages()[0] ?? (await context.newPage());
+  try {
+    await page.addInitScript(
+      ({ base, rotation }) => {
+        localStorage.setItem("ts_base_url", base);
+        if (rotation) sessionStorage.setItem("ts_test_rotation_ms", String(rotation));
+      },
+      { base: service.url, rotation: rotationMs },
+    );
+    await page.addInitScript(watchSlices);
+    if (encoded) await page.addInitScript(hideMediaRecorderWebm);
+    await page.goto(service.url + "/");
+    const status = page.locator("#tsRecordStatus");
+    const before = cpuSnapshot(service.child.pid);
+    const startedAt = performance.now();
+    await page.locator("#tsRecordStart").click();
+    await status.filter({ hasText: "Идёт запись встречи..." }).waitFor({ timeout: 60_000 });
+    let peakUsage = 0;
+    while (performance.now() - startedAt < seconds * 1000) {
+      peakUsage = Math.max(peakUsage, await storageUsed(page));
+      await waitMs(SAMPLE_MS);
+    }
+    await page.locator("#tsRecordStop").click();
+    await status.filter({ hasText: "Запись готова." }).waitFor({ timeout: 120_000 });
+    const cpu = cpuSince(before, service.child.pid);
+    const recorded = await page.evaluate(() => ({
+      startedAt: window.__recorderStartedAt,
+      kept: window.__keptSlices,
+      mime: (window.__tsMeetingDiagnostics ?? []).find((entry) => entry.code === "recording_stream_ready")?.detail ?? "",
+    }));
+    return {
+      cpuPerMinute: (cpu.total * 60) / seconds,
+      byKind: perMinute(cpu.byKind, seconds),
+      atRisk: secondsAtRisk(recorded),
+      slowestWrite: Math.max(0, ...recorded.kept.map((slice) => slice.committed - slice.delivered)) / 1000,
+      peakUsage,
+      mime: recorded.mime,
+    };
+  } finally {
+    await close();
+  }
+}
+
+/**
+ * The longest time any stretch of recording waited to be kept: a slice's commit minus the end of
+ * what the slice before it held (the recorder's start for the first one).
+ */
+function secondsAtRisk({ startedAt, kept }) {
+  let coveredUntil = startedAt;
+  let worst = 0;
+  for (const slice of [...kept].sort((a, b) => a.delivered - b.delivered)) {
+    worst = Math.max(worst, slice.committed - coveredUntil);
+    coveredUntil = slice.delivered;
+  }
+  return worst / 1000;
+}
+
+async function recordBare(service, seconds) {
+  const { context, close } = await openBrowser({});
+  const page = context.pages()[0] ?? (await context.newPage());
+  try {
+    await page.route(`${service.url}/bare-recorder.html`, (route) => route.fulfill({ contentType: "text/html", body: BARE_PAGE }));
+    await page.goto(`${service.url}/bare-recorder.html`);
+    const before = cpuSnapshot(service.child.pid);
+    const startedAt = performance.now();
+    await page.evaluate((sliceMs) => window.startBare(sliceMs), 4000);
+    await waitMs(Math.max(0, seconds * 1000 - (performance.now() - startedAt)));
+    const bytes = await page.evaluate(() => window.stopBare());
+    if (bytes === 0) throw new Error("the bare recorder recorded nothing");
+    const cpu = cpuSince(before, service.child.pid);
+    return { cpuPerMinute: (cpu.total * 60) / seconds, byKind: perMinute(cpu.byKind, seconds) };
+  } finally {
+    await close();
+  }
+}
+
+const rounded = (byKind) => Object.fromEntries(Object.entries(byKind).map(([kind, value]) => [kind, Number(value.toFixed(2))]));
+
+// A browser of its own for every recording, with its profile on disk as a user's is, so that
+// IndexedDB writes to disk and only that browser's processes are measured.
+async function openBrowser(options) {
+  const profile = mkdtempSync(join(tmpdir(), "quillo-bench-profile-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.QUILLO_CHROMIUM ?? "/usr/bin/chromium",
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      "--use-fake-ui-for-media-stream",
+      "--use-fake-device-for-media-stream",
+      "--auto-accept-this-tab-capture",
+    ],
+    permissions: ["microphone"],
+    ...options,
+  });
+  const close = async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, close };
+}
+
+const service = await startService(args.page);
+try {
+  const runs = { page: [], encoded: [], bare: [], still: [] };
+  for (let run = 0; run < Number(args.runs); run += 1) {
+    runs.page.push(await recordThroughPage(service, SECONDS));
+    runs.bare.push(await recordBare(service, SECONDS));
+    runs.encoded.push(await recordThroughPage(service, SECONDS, { encoded: true }));
+    runs.still.push(await recordThroughPage(service, SECONDS, { still: true }));
+    const [page, bare, encoded, still] = [runs.page, runs.bare, runs.encoded, runs.still].map((list) => list.at(-1));
+    process.stderr.write(
+      `recording run ${run + 1}: page ${page.cpuPerMinute.toFixed(1)} s/min (${page.mime}), encoded ${encoded.cpuPerMinute.toFixed(1)} s/min ` +
+        `(${encoded.mime}), reduced motion ${still.cpuPerMinute.toFixed(1)} s/min, bare ${bare.cpuPerMinute.toFixed(1)} s/min; at risk ${page.atRisk.toFixed(2)} / ${encoded.atRisk.toFixed(2)} s\n` +
+        `  by process, s/min: page ${JSON.stringify(rounded(page.byKind))} encoded ${JSON.stringify(rounded(encoded.byKind))} bare ${JSON.stringify(rounded(bare.byKind))}\n`,
+    );
+  }
+  const bare = { label: "bare page, MediaRecorder alone, same fake devices", values: runs.bare.map((r) => r.cpuPerMinute * 1000) };
+  emitRow({
+    figure: "7 page CPU per recorded minute, Chromium (MediaRecorder)",
+    unit: "ms",
+    values: runs.page.map((r) => r.cpuPerMinute * 1000),
+    reference: bare,
+    target: { ratioMax: 1.15 },
+  });
+  emitRow({
+    figure: "7 the same with the encoded recorder (the Linux host's)",
+    unit: "ms",
+    values: runs.encoded.map((r) => r.cpuPerMinute * 1000),
+    reference: bare,
+    target: { ratioMax: 1.15 },
+  });
+  emitRow({
+    figure: "7 (diagnosis) the page with reduced motion (no CSS animation while recording)",
+    unit: "ms",
+    values: runs.still.map((r) => r.cpuPerMinute * 1000),
+    reference: bare,
+    target: {},
+  });
+  // Where the difference is: each kind of process against the same one of the bare page.
+  const kinds = [...new Set([...runs.page, ...runs.encoded, ...runs.bare].flatMap((r) => Object.keys(r.byKind)))];
+  for (const kind of kinds.filter((k) => runs.page.some((r) => (r.byKind[k] ?? 0) * 1000 >= 200))) {
+    emitRow({
+      figure: `7 (diagnosis) the page's ${kind} alone (MediaRecorder)`,
+      unit: "ms",
+      values: runs.page.map((r) => (r.byKind[kind] ?? 0) * 1000),
+      reference: { label: `bare page's ${kind}`, values: runs.bare.map((r) => (r.byKind[kind] ?? 0) * 1000) },
+      target: {},
+    });
+  }
+  emitRow({
+    figure: "8 recording not yet in IndexedDB, worst moment of each recording",
+    unit: "s",
+    values: [...runs.page, ...runs.encoded, ...runs.still].map((r) => r.atRisk),
+    reference: null,
+    target: { atMost: 5 },
+  });
+  emitRow({
+    figure: "8 (diagnosis) slowest IndexedDB write of a slice (the rest is the 4 s slice)",
+    unit: "s",
+    values: [...runs.page, ...runs.encoded, ...runs.still].map((r) => r.slowestWrite),
+    reference: null,
+    target: {},
+  });
+
+  const longSeconds = Number(args["long-seconds"]);
+  if (longSeconds > 0) {
+    // The real 240 s rotation: storage grows for one rotation and falls when its chunk is
+    // accepted, so every later rotation of a longer meeting repeats this peak.
+    const long = await recordThroughPage(service, longSeconds, { rotationMs: 0 });
+    emitRow({
+      figure: `8 IndexedDB storage at peak, meeting through a full rotation (${longSeconds} s)`,
+      unit: "KiB",
+      values: [long.peakUsage / 1024],
+      reference: null,
+      target: {},
+    });
+    emitRow({
+      figure: "8 the page's CPU over a 60-minute meeting (per-minute rate of that run × 60)",
+      unit: "s",
+      values: [long.cpuPerMinute * 60],
+      reference: null,
+      target: {},
+    });
+  }
+} finally {
+  service.child.kill();
+}
