@@ -22,6 +22,8 @@ const { values: args } = parseArgs({
 });
 const sizeBytes = Number(args.mib) * 1024 * 1024;
 const CHUNK_BYTES = 8 * 1024 * 1024;
+// Below 24 MiB the page sends a file in one request, with no chunked session to measure.
+if (sizeBytes < 24 * 1024 * 1024) throw new Error("--mib must be at least 24: a smaller file is not uploaded in chunks");
 const FILE_NAME = "meeting.mp4";
 const MIME = "video/mp4";
 
