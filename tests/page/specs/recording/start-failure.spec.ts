@@ -1,7 +1,7 @@
 // A start that cannot open its session, and the panel redrawn in another language.
 import { expect, test } from "../../fixtures";
 import type { FaultSpec } from "../../devservice-process";
-import { diagnosticCodes, recordStatus, startRecording, statusLine, stopRecording } from "./helpers";
+import { diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording } from "./helpers";
 
 const START_PATH = "/api/recordings/start";
 
@@ -59,6 +59,7 @@ for (const { name, fault, message, requests, hint } of CASES) {
 test("a language switch redraws the hint, the status and the pause button", async ({ page, openPage }) => {
   await openPage();
   await startRecording(page);
+  await recordFor(page);
   await page.locator("#tsRecordPause").click();
   await page.locator('.ts__langbtn[data-lang="en"]').click();
   await expect(page.locator("#tsRecordHint")).toHaveText("Record a meeting from a browser tab, then send the recording for transcription.");
