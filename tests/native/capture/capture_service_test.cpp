@@ -62,6 +62,13 @@ class CaptureServiceTest : public ::testing::Test {
     return recording_;
   }
 
+  // Session threads are detached: the last thing each touches here is the sign going off, so the
+  // fixture may go only after that.
+  void TearDown() override {
+    std::unique_lock lock(log_mutex_);
+    log_changed_.wait_for(lock, 10s, [&] { return recording_.empty() || !recording_.back(); });
+  }
+
   static void let_stop(Script& script) {
     {
       std::lock_guard lock(script.mutex);
@@ -87,10 +94,10 @@ class CaptureServiceTest : public ::testing::Test {
                             failures_.emplace_back(message);
                           },
                           [this](bool recording) {
-                            {
-                              std::lock_guard lock(log_mutex_);
-                              recording_.push_back(recording);
-                            }
+                            // Notified under the lock, so a waiter that sees the change cannot end
+                            // the fixture while this still touches it.
+                            std::lock_guard lock(log_mutex_);
+                            recording_.push_back(recording);
                             log_changed_.notify_all();
                           }};
 };
