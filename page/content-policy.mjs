@@ -17,7 +17,9 @@ function inlineScriptHashes(html) {
 
 /** The policy for `html`, the finished page built with `analytics`' ids. */
 export function contentSecurityPolicy(html, analytics) {
-  const scripts = ["'self'", ...inlineScriptHashes(html), ...analyticsScriptOrigins(analytics)];
+  // blob: carries the recorder's audio worklet, which the page makes itself; only a script that
+  // already runs can make a blob address.
+  const scripts = ["'self'", "blob:", ...inlineScriptHashes(html), ...analyticsScriptOrigins(analytics)];
   return [
     `script-src ${scripts.join(" ")}`,
     "object-src 'none'",

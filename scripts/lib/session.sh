@@ -26,7 +26,8 @@ start_sound() {
       --load="module-remap-source master=${source}_feed.monitor source_name=$source")
   fi
   session_sound_dir=$(mktemp -d)
-  export PULSE_RUNTIME_PATH=$session_sound_dir HOME=$session_sound_dir
+  # PULSE_SERVER names the socket, so that the web process sandbox can mount it.
+  export PULSE_RUNTIME_PATH=$session_sound_dir HOME=$session_sound_dir PULSE_SERVER=unix:$session_sound_dir/native
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes "${modules[@]}" >/dev/null 2>&1 &
   session_pids+=($!)
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done

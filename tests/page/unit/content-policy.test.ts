@@ -15,7 +15,7 @@ function directives(policy: string): Record<string, string[]> {
 test("the page's own inline scripts run by hash, nothing else from outside without analytics", () => {
   const html = `<head><script>main()</script></head><body><noscript>x</noscript><script>desktop()</script></body>`;
   expect(directives(contentSecurityPolicy(html, undefined))).toEqual({
-    "script-src": ["'self'", hash("main()"), hash("desktop()")],
+    "script-src": ["'self'", "blob:", hash("main()"), hash("desktop()")],
     "object-src": ["'none'"],
     "base-uri": ["'none'"],
     "frame-ancestors": ["'self'"],
@@ -29,6 +29,7 @@ test("each analytics tag in use adds its script host and its inline loader", () 
   const scripts = directives(contentSecurityPolicy(html, analytics))["script-src"];
   expect(scripts.filter((source) => !source.startsWith("'sha256-"))).toEqual([
     "'self'",
+    "blob:",
     "https://mc.yandex.ru",
     "https://www.googletagmanager.com",
     "https://connect.facebook.net",
@@ -40,6 +41,7 @@ test("each analytics tag in use adds its script host and its inline loader", () 
   const pixelOnly = directives(contentSecurityPolicy(analyticsTags({ pixelId: "1" }).head, { pixelId: "1" }));
   expect(pixelOnly["script-src"].filter((source) => !source.startsWith("'sha256-"))).toEqual([
     "'self'",
+    "blob:",
     "https://connect.facebook.net",
   ]);
 });
