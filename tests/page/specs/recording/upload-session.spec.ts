@@ -121,7 +121,7 @@ test("a chunk request the service never answers is given up after its time and s
   const started = await (await fetch(devservice.url + "/api/recordings/start", { method: "POST", body: JSON.stringify({ mode: "audio" }) })).json();
   await page.clock.install();
   await openRecordingProbe(page, devservice.url);
-  // Paused: the page's time moves only when the spec moves it.
+  // Paused: the page's time moves only when the test moves it.
   await page.clock.pauseAt(Date.now() + 1000);
   await devservice.fault({ method: "POST", path: CHUNK_PATH, hold: true, count: 1 });
   const sent = page.evaluate(({ id, token }) => {
