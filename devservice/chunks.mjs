@@ -31,3 +31,8 @@ export function appendChunk(sequence, index, bytes) {
 function digestOf(bytes) {
   return createHash("sha256").update(bytes).digest("hex");
 }
+
+/** The first four bytes in hex: tests tell by them whether a file or chunk opens with its own container header. */
+export function headHex(bytes) {
+  return Buffer.from(bytes.subarray(0, 4)).toString("hex");
+}

@@ -43,6 +43,14 @@ function reset({ state, closeIdleConnections }) {
   return { status: 200, body: { ok: true } };
 }
 
+/** Forgets every open recording session, as a restarted service would; their media goes too. */
+function forgetRecordings({ state }) {
+  const forgotten = state.recordings.size;
+  for (const session of state.recordings.values()) state.media.remove(session.chunks.media);
+  state.recordings.clear();
+  return { status: 200, body: { forgotten } };
+}
+
 function requests({ state, url }) {
   const prefix = url.searchParams.get("path") ?? "";
   return { status: 200, body: { requests: state.requests.filter((entry) => entry.path.startsWith(prefix)) } };
@@ -90,6 +98,7 @@ export const controlRoutes = [
   ["GET", "/__control/held", listHeld],
   ["POST", "/__control/release", release],
   ["POST", "/__control/reset", reset],
+  ["DELETE", "/__control/recordings", forgetRecordings],
   ["GET", "/__control/requests", requests],
   ["GET", "/__control/events", events],
   ["GET", "/__control/config", getConfig],

@@ -36,6 +36,9 @@ export function createMediaStore() {
     read(file) {
       return createReadStream(file.path);
     },
+    remove(file) {
+      rmSync(file.path, { force: true });
+    },
     clear() {
       for (const name of readdirSync(dir)) rmSync(join(dir, name), { force: true });
     },

@@ -2,7 +2,7 @@
 // A session opened without sign-in is authorized by the access token it was given.
 import { timingSafeEqual } from "node:crypto";
 import { userOf } from "./auth.mjs";
-import { appendChunk, createChunkSequence, readChunkIndex, repeatsLastChunk } from "./chunks.mjs";
+import { appendChunk, createChunkSequence, headHex, readChunkIndex, repeatsLastChunk } from "./chunks.mjs";
 import { deliverResult } from "./delivery.mjs";
 import { ApiError, KiB, bearerToken, formFile, readForm, readJson, requireBoolean } from "./http.mjs";
 import { nextId, recordEvent, secret } from "./state.mjs";
@@ -54,9 +54,7 @@ async function chunk({ state, req, params }) {
   if (repeatsLastChunk(session.chunks, index, file.bytes)) return answer();
   if (session.stopped) throw new ApiError(409, "Recording session is stopped");
   appendChunk(session.chunks, index, file.bytes);
-  // `head` (the first four bytes, hex) lets tests tell a chunk with its own container header.
-  const head = Buffer.from(file.bytes.subarray(0, 4)).toString("hex");
-  recordEvent(state, "recording_chunk", { session_id: session.id, index, bytes: file.bytes.length, head, name: file.name, mime_type: file.type });
+  recordEvent(state, "recording_chunk", { session_id: session.id, index, bytes: file.bytes.length, head: headHex(file.bytes), name: file.name, mime_type: file.type });
   return answer();
 }
 

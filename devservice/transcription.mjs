@@ -2,6 +2,7 @@
 // the chunked upload: an immediate result or a background job.
 import { userOf } from "./auth.mjs";
 import { deliverResult } from "./delivery.mjs";
+import { headHex } from "./chunks.mjs";
 import { ApiError, KiB, formFile, formFlag, readForm, readJson, requireBoolean, requireText } from "./http.mjs";
 import { startJob } from "./jobs.mjs";
 import { recordEvent } from "./state.mjs";
@@ -22,7 +23,7 @@ async function transcribeFile({ state, req }) {
   const media = state.media.create();
   media.append(file.bytes);
   const owner = userOf(state, req);
-  recordEvent(state, "file_upload", { name: file.name, mime_type: file.type, bytes: file.bytes.length, sha256: media.digest() });
+  recordEvent(state, "file_upload", { name: file.name, mime_type: file.type, bytes: file.bytes.length, head: headHex(file.bytes), sha256: media.digest() });
   const answer = finishRun(state, {
     source: { kind: "file", name: file.name, bytes: file.bytes.length },
     owner,

@@ -1,7 +1,7 @@
 // Chunked file upload: start a session, send 8 MiB chunks strictly in order, finalize. Chunks are
 // appended to the stored file as they arrive; only the current chunk is ever in memory.
 import { userOf } from "./auth.mjs";
-import { appendChunk, createChunkSequence, readChunkIndex, repeatsLastChunk } from "./chunks.mjs";
+import { appendChunk, createChunkSequence, headHex, readChunkIndex, repeatsLastChunk } from "./chunks.mjs";
 import { ApiError, KiB, MiB, formFile, readForm, readJson, requireBoolean, requireText } from "./http.mjs";
 import { nextId, recordEvent } from "./state.mjs";
 import { finishRun } from "./transcription.mjs";
@@ -58,7 +58,7 @@ async function chunk({ state, req, params }) {
   const expected = expectedChunkBytes(upload, index);
   if (file.bytes.length !== expected) throw new ApiError(400, `Chunk ${index} has ${file.bytes.length} bytes, expected ${expected}`);
   appendChunk(upload.chunks, index, file.bytes);
-  recordEvent(state, "file_chunk", { upload_id: upload.id, index, bytes: file.bytes.length, name: file.name, mime_type: file.type });
+  recordEvent(state, "file_chunk", { upload_id: upload.id, index, bytes: file.bytes.length, head: headHex(file.bytes), name: file.name, mime_type: file.type });
   return answer();
 }
 

@@ -71,6 +71,8 @@ export interface DevService {
   release(faultId?: string): Promise<void>;
   clearFaults(): Promise<void>;
   reset(): Promise<void>;
+  /** Forgets every open recording session, as a restarted service would. */
+  forgetRecordings(): Promise<void>;
   events(type?: string): Promise<ServiceEvent[]>;
   requests(pathPrefix?: string): Promise<RecordedRequest[]>;
   configure(config: ServiceConfig): Promise<void>;
@@ -138,6 +140,9 @@ export async function startDevService(pageDir: string, admins: string[] = []): P
     },
     async reset() {
       await call(url, "POST", "/__control/reset");
+    },
+    async forgetRecordings() {
+      await call(url, "DELETE", "/__control/recordings");
     },
     async events(type) {
       const query = type ? `?type=${encodeURIComponent(type)}` : "";

@@ -15,7 +15,7 @@ import { setTab } from "../core/tabs";
 import { initReviewsSection, loadReviews } from "../peripheral/reviews";
 import { attachLeaveGuard } from "../recording/leave-guard";
 import { updateRecordHint } from "../recording/panel";
-import { onRecordPause, onRecordSave, onRecordStart, onRecordStop } from "../recording/panel-buttons";
+import { onRecordPause, onRecordSave, onRecordSendFiles, onRecordStart, onRecordStop } from "../recording/panel-buttons";
 import { recoverMeetingRecording } from "../recording/recovery";
 import { attachAiPanelHandlers } from "../workflows/ai-panel";
 import { attachDropZone, handleFileChange } from "../workflows/file-selection";
@@ -49,6 +49,7 @@ export function attachHandlers(): void {
   $("#tsRecordStop")?.addEventListener("click", onRecordStop);
   $("#tsRecordPause")?.addEventListener("click", onRecordPause);
   $("#tsRecordSave")?.addEventListener("click", onRecordSave);
+  $("#tsRecordSendFiles")?.addEventListener("click", onRecordSendFiles);
   attachDropZone();
   $("#tsCopyBtn")?.addEventListener("click", () => void onCopyTranscript());
   attachAiPanelHandlers();

@@ -121,6 +121,14 @@ export function clearMeetingQueue(): void {
   syncPendingCount();
 }
 
+/** Chunks the service took by another way (as files): they leave the queue and this device. */
+export function removeMeetingChunks(taken: state.QueuedChunk[]): void {
+  state.setMeetingUploadQueue(state.meetingUploadQueue.filter((chunk) => !taken.includes(chunk)));
+  syncPendingCount();
+  for (const chunk of taken) forgetPersistedPiece(chunk.piece);
+  updateChunkStatus();
+}
+
 /** Puts a chunk back into the queue as recovered from this device, under its index. */
 export function requeueMeetingChunk(chunk: state.QueuedChunk): void {
   state.meetingUploadQueue.push(chunk);

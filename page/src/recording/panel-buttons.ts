@@ -1,4 +1,5 @@
-// The recorder panel's buttons: start (after the Safari notice), pause and resume, stop, save.
+// The recorder panel's buttons: start (after the Safari notice), pause and resume, stop, save,
+// send as files.
 import { setAssistantRuntimeIssue } from "../core/assistant";
 import { tr } from "../core/i18n";
 import { showNoticePrompt } from "../core/notice";
@@ -8,6 +9,8 @@ import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { flushMeetingRecorder } from "./recorder";
 import { saveMeetingRecordingToDisk } from "./save-to-disk";
+import { sendMeetingPiecesAsFiles } from "./send-as-files";
+import { meetingPiecesSending } from "./session-unknown";
 import * as state from "./state";
 import { startMeetingRecording } from "./start";
 import { stopMeetingRecording } from "./stop";
@@ -20,7 +23,7 @@ export async function precheckRecordingBeforeStart(): Promise<boolean> {
 }
 
 export async function onRecordStart(): Promise<void> {
-  if (state.meetingUnderWay()) return;
+  if (state.meetingUnderWay() || meetingPiecesSending()) return;
   state.setMeetingStarting(true);
   syncMeetingUi();
   try {
@@ -56,4 +59,8 @@ export function onRecordStop(): void {
 
 export function onRecordSave(): void {
   saveMeetingRecordingToDisk();
+}
+
+export function onRecordSendFiles(): void {
+  void sendMeetingPiecesAsFiles();
 }

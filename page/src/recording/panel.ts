@@ -13,6 +13,7 @@ import {
 } from "./browser";
 import { updateChunkStatus } from "./chunk-queue";
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
+import { meetingPiecesSending, meetingSessionUnknown } from "./session-unknown";
 import * as state from "./state";
 
 function recordHintKey(): I18nKey {
@@ -75,7 +76,7 @@ export function syncMeetingUi(): void {
   const recorder = state.meetingRecorder;
   const recording = recorder !== null || state.meetingRotating;
   const paused = recorder?.state === "paused";
-  const busy = state.meetingUnderWay();
+  const busy = state.meetingUnderWay() || meetingPiecesSending();
 
   const dot = $("#tsRecordDot");
   if (dot) dot.hidden = !recording;
@@ -90,7 +91,10 @@ export function syncMeetingUi(): void {
   const pause = $("#tsRecordPause");
   if (pause) pause.textContent = tr(paused ? "btn_record_resume" : "btn_record_pause");
   setDisabled("#tsRecordStop", !recording || state.meetingStopping);
-  setShown($("#tsRecordSave"), !recording && !state.meetingStarting && state.meetingUploadQueue.length > 0);
+  const kept = !recording && !state.meetingStarting && state.meetingUploadQueue.length > 0;
+  setShown($("#tsRecordSave"), kept);
+  setShown($("#tsRecordSendFiles"), kept && meetingSessionUnknown());
+  setDisabled("#tsRecordSendFiles", meetingPiecesSending());
 
   const recordBlocks = currentMode === "record" && (!sessionFinishable() || state.meetingUploadError !== "" || recording);
   setDisabled("#tsStartBtn", state.meetingFinalizing || state.meetingStopping || recordBlocks);

@@ -9,6 +9,7 @@ import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { setMeetingUploadError } from "./session";
 import { isMeetingSessionAlive } from "./session-life";
+import { markMeetingSessionUnknown } from "./session-unknown";
 import { waitMs } from "./session-api";
 import { MEETING_RETRY_AFTER_STOP_MS, isPermanentRecordingStatus, meetingRetryWait, recordingErrorStatus } from "./session-rules";
 import * as state from "./state";
@@ -58,7 +59,10 @@ export async function judgeUploadFailure(
   if (status !== null && isPermanentRecordingStatus(status)) {
     state.setMeetingUploadRefused(true);
     state.setMeetingConnectionLost(false);
-    setMeetingUploadError(tr(refusalKey), err, { ...extra, status });
+    // A forgotten session: what this device still holds can go up as new files instead.
+    const unknown = status === 404 && state.meetingUploadQueue.length > 0;
+    if (unknown) markMeetingSessionUnknown();
+    setMeetingUploadError(tr(unknown ? "record_session_unknown" : refusalKey), err, { ...extra, status });
     syncMeetingUi();
     return "refused";
   }

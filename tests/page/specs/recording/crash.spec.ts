@@ -1,26 +1,11 @@
 // A browser killed in the middle of a meeting: started again on the same profile, the page finds
 // the recording on the device and finishes it with everything stored up to the last slice.
-import { chromium, type BrowserContext, type Page } from "@playwright/test";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "../../fixtures";
-import { chromiumPath } from "../../paths";
-import { CHROMIUM_ARGS, RECORDING_ARGS } from "../../playwright.config";
-import { WEBM_HEADER, chunkEvents, recordFor, recordStatus, startRecording, statusLine, storedRecordings, waitForChunks } from "./helpers";
-
-async function openProfile(profile: string, url: string): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    args: [...CHROMIUM_ARGS, ...RECORDING_ARGS],
-    permissions: ["microphone"],
-    locale: "ru-RU",
-  });
-  const page = context.pages()[0] ?? (await context.newPage());
-  await page.addInitScript((base) => localStorage.setItem("ts_base_url", base), url);
-  return { context, page };
-}
+import { WEBM_HEADER, chunkEvents, openProfile, recordFor, recordStatus, startRecording, statusLine, storedRecordings, waitForChunks } from "./helpers";
 
 /** How many processes of a browser on this profile still run. */
 function browserProcesses(profile: string): number {

@@ -1,11 +1,26 @@
 // Shared steps of the recording specs: the recorder panel driven as a user would.
-import type { Page } from "@playwright/test";
+import { chromium, type BrowserContext, type Page } from "@playwright/test";
 import type { DevService, ServiceEvent } from "../../devservice-process";
 import { expect } from "../../fixtures";
+import { chromiumPath } from "../../paths";
+import { CHROMIUM_ARGS, RECORDING_ARGS } from "../../playwright.config";
 
 export const recordStatus = (page: Page) => page.locator("#tsRecordStatus");
 export const chunkStatus = (page: Page) => page.locator("#tsChunkStatus");
 export const statusLine = (page: Page) => page.locator("#tsActionStatusText");
+
+/** A browser on its own profile folder, whose storage outlives a closed window or a crash. */
+export async function openProfile(profile: string, url: string): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    args: [...CHROMIUM_ARGS, ...RECORDING_ARGS],
+    permissions: ["microphone"],
+    locale: "ru-RU",
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  await page.addInitScript((base) => localStorage.setItem("ts_base_url", base), url);
+  return { context, page };
+}
 
 /** The first four bytes of a WebM (EBML) file. */
 export const WEBM_HEADER = "1a45dfa3";

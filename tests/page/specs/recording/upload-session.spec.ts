@@ -31,6 +31,8 @@ const RETRY_CASES: Array<[number, boolean]> = [
 ];
 
 const REFUSED = "Сервис не принял запись. Всё, что не удалось отправить, сохранено на этом устройстве: нажмите «Сохранить на диск».";
+const FORGOTTEN =
+  "Сервис больше не знает эту запись. Всё, что не удалось отправить, сохранено на этом устройстве: нажмите «Отправить как файлы», чтобы транскрибировать части как новые файлы, или «Сохранить на диск».";
 
 for (const [status, retried] of RETRY_CASES) {
   test(`a chunk answered ${status} is ${retried ? "retried" : "not retried"}`, async ({ page, openPage, devservice }) => {
@@ -45,7 +47,9 @@ for (const [status, retried] of RETRY_CASES) {
       return;
     }
     // A refusal no retry can change ends the sending, not the meeting: the recorder goes on.
-    await expect(page.locator("#tsChunkStatus")).toHaveText(`${REFUSED} Диагностика: Error: refused ${status}`, { timeout: 15_000 });
+    // A session the service no longer knows (404) offers its pieces as new files besides the save.
+    const refused = status === 404 ? FORGOTTEN : REFUSED;
+    await expect(page.locator("#tsChunkStatus")).toHaveText(`${refused} Диагностика: Error: refused ${status}`, { timeout: 15_000 });
     await expect(page.locator("#tsRecordDot")).toBeVisible();
     expect((await chunkRequests(devservice)).map((request) => request.status)).toEqual([status]);
     expect(await devservice.events("recording_stop")).toEqual([]);
