@@ -58,7 +58,9 @@ async function chunk({ state, req, params }) {
   const expected = expectedChunkBytes(upload, index);
   if (file.bytes.length !== expected) throw new ApiError(400, `Chunk ${index} has ${file.bytes.length} bytes, expected ${expected}`);
   appendChunk(upload.chunks, index, file.bytes);
-  recordEvent(state, "file_chunk", { upload_id: upload.id, index, bytes: file.bytes.length, head: headHex(file.bytes), name: file.name, mime_type: file.type });
+  const head = headHex(file.bytes);
+  if (index === 0) upload.head = head;
+  recordEvent(state, "file_chunk", { upload_id: upload.id, index, bytes: file.bytes.length, head, name: file.name, mime_type: file.type });
   return answer();
 }
 
@@ -82,6 +84,7 @@ async function finalize({ state, req, params }) {
     name: upload.sourceName,
     mime_type: upload.mimeType,
     bytes: upload.chunks.media.bytes,
+    head: upload.head,
     sha256: upload.chunks.media.digest(),
   });
   const answer = finishRun(state, {
