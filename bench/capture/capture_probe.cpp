@@ -2,8 +2,8 @@
 // On the first line of standard input it prints the capture thread's CPU time ("cpu_ns N"), read
 // from /proc while the thread still runs, stops the session and exits once the thread has
 // finished the file.
-#include "capture_service.hpp"
-#include "pulse_loopback_source.hpp"
+#include "core/capture/capture_service.hpp"
+#include "platform/linux/audio/pulse_loopback_source.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   quillo::capture::CaptureService service(
-      [] { return std::make_unique<quillo::platform::PulseLoopbackSource>(); },
+      [] { return std::make_unique<quillo::linux_shell::PulseLoopbackSource>(); },
       [](std::string_view message) { std::cerr << "capture: " << message << '\n'; });
   if (auto started = service.start(argv[1]); !started) {
     std::cerr << started.error() << '\n';

@@ -4,6 +4,7 @@
 #include "core/commands.hpp"
 #include "core/embedded.hpp"
 #include "core/link_policy.hpp"
+#include "core/main_thread.hpp"
 #include "core/page_origin.hpp"
 #include "core/shell.hpp"
 #include "core/system_audio.hpp"
@@ -41,6 +42,7 @@ std::unique_ptr<EmbeddedContext> make_context(const AppOptions& options) {
 }  // namespace
 
 int run_app(const AppOptions& options) {
+  claim_main_thread();
   RecordingSign recording_sign(post_to_main);
   // Outlives the shell: a capture keeps running while the window is hidden.
   capture::CaptureService capture(make_system_audio_source, {},

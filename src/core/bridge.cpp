@@ -1,5 +1,7 @@
 #include "core/bridge.hpp"
 
+#include "core/main_thread.hpp"
+
 #include <memory>
 #include <random>
 #include <utility>
@@ -49,6 +51,7 @@ const Command* Bridge::find(std::string_view name) const {
 }
 
 void Bridge::dispatch(std::string_view message, Reply reply) const {
+  expect_main_thread();
   json call = json::parse(message, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/false);
   if (!call.is_object()) return reply(error_answer("bridge: the call is not a JSON object"));
   const auto key = call.find("key");
@@ -69,7 +72,10 @@ void Bridge::dispatch(std::string_view message, Reply reply) const {
   auto shared_reply = std::make_shared<Reply>(std::move(reply));
   const bool queued = workers_.post([this, command, args = std::move(args).value(), shared_reply]() mutable {
     std::string answer = answer_of(command->run(args));
-    post_to_main_([shared_reply, answer = std::move(answer)] { (*shared_reply)(answer); });
+    post_to_main_([shared_reply, answer = std::move(answer)] {
+      expect_main_thread();
+      (*shared_reply)(answer);
+    });
   });
   if (!queued) (*shared_reply)(error_answer(command->name + ": too many calls are waiting"));
 }

@@ -22,6 +22,8 @@ std::string private_origin(std::string_view private_host) {
   return std::string(kPrivateScheme) + "://" + std::string(private_host);
 }
 
+std::string entry_url(std::string_view origin) { return std::string(origin) + "/index.html"; }
+
 bool from_origin(std::string_view document_url, std::string_view origin) {
   return after_origin(document_url, origin).has_value();
 }

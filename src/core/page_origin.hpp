@@ -19,6 +19,9 @@ inline constexpr std::string_view kPrivateScheme = "quillo";
 // Where local storage lives depends on it: never change it once shipped.
 std::string private_origin(std::string_view private_host);
 
+// The address the main window loads first.
+std::string entry_url(std::string_view origin);
+
 // Whether a document address (e.g. a message's source) belongs to `origin`:
 // "http://host.evil" or "http://host:8080" is not "http://host".
 bool from_origin(std::string_view document_url, std::string_view origin);

@@ -1,10 +1,13 @@
 #include "core/tray.hpp"
 
+#include "core/main_thread.hpp"
+
 #include <utility>
 
 namespace quillo {
 
 void show_main_window(Shell& shell) {
+  expect_main_thread();
   Window* window = shell.find_window("main");
   if (window == nullptr) return;
   // Failures here have nowhere useful to go.
@@ -13,6 +16,7 @@ void show_main_window(Shell& shell) {
 }
 
 Status setup_tray(Shell& shell, const std::string& product_name) {
+  expect_main_thread();
   MenuItem quit{.id = "quit", .text = "Выйти", .enabled = true, .accelerator = ""};
   MenuItem show{.id = "show", .text = "Открыть Quillo", .enabled = true, .accelerator = ""};
 
@@ -37,16 +41,21 @@ Status setup_tray(Shell& shell, const std::string& product_name) {
 
 void RecordingSign::set(bool recording) const {
   post_to_main_([state = state_, recording] {
+    expect_main_thread();
     state->recording = recording;
     if (state->shell != nullptr) state->shell->show_recording(recording);
   });
 }
 
 void RecordingSign::attach(Shell& shell) {
+  expect_main_thread();
   state_->shell = &shell;
   if (state_->recording) shell.show_recording(true);
 }
 
-void RecordingSign::detach() { state_->shell = nullptr; }
+void RecordingSign::detach() {
+  expect_main_thread();
+  state_->shell = nullptr;
+}
 
 }  // namespace quillo

@@ -1,8 +1,8 @@
 // Arbitrary mix formats and packets through the WAV writer into a real file: either a clean error
 // before anything is written, or a 44-byte header whose fields agree with the format and with the
 // bytes that were accepted.
+#include "core/capture/wav_writer.hpp"
 #include "fuzz_check.hpp"
-#include "wav_writer.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "capture_service.hpp"
+#include "core/capture/capture_service.hpp"
+
+#include "core/capture/thread_name.hpp"
 
 #include <iostream>
 #include <system_error>
 #include <thread>
 #include <utility>
-
-#include "thread_name.hpp"
 
 namespace quillo::capture {
 namespace {

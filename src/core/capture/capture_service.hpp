@@ -3,17 +3,17 @@
 // also in parallel; each accepted start runs a capture thread of its own that ends by itself.
 #pragma once
 
+#include "core/capture/capture_session.hpp"
+#include "core/capture/live_sessions.hpp"
+#include "core/capture/loopback_source.hpp"
+#include "core/result.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-
-#include "capture_session.hpp"
-#include "live_sessions.hpp"
-#include "loopback_source.hpp"
-#include "result.hpp"
 
 namespace quillo::capture {
 

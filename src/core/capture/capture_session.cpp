@@ -1,11 +1,11 @@
-#include "capture_session.hpp"
+#include "core/capture/capture_session.hpp"
+
+#include "core/capture/wav_writer.hpp"
 
 #include <exception>
 #include <span>
 #include <thread>
 #include <utility>
-
-#include "wav_writer.hpp"
 
 namespace quillo::capture {
 namespace {

@@ -3,14 +3,14 @@
 // order. The thread owns the source and the file; nothing else touches them.
 #pragma once
 
+#include "core/capture/loopback_source.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "loopback_source.hpp"
 
 namespace quillo::capture {
 

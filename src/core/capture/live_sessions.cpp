@@ -1,4 +1,4 @@
-#include "live_sessions.hpp"
+#include "core/capture/live_sessions.hpp"
 
 #include <filesystem>
 #include <utility>

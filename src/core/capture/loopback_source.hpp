@@ -5,12 +5,12 @@
 // included, happen on the one capture thread that owns it. Destruction releases the device.
 #pragma once
 
+#include "core/capture/mix_format.hpp"
+#include "core/result.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-
-#include "mix_format.hpp"
-#include "result.hpp"
 
 namespace quillo::capture {
 

@@ -1,4 +1,4 @@
-#include "mix_format.hpp"
+#include "core/capture/mix_format.hpp"
 
 namespace quillo::capture {
 

@@ -2,10 +2,10 @@
 // WAVEFORMATEXTENSIBLE) so that every backend can hand over what its device reports unchanged.
 #pragma once
 
+#include "core/result.hpp"
+
 #include <array>
 #include <cstdint>
-
-#include "result.hpp"
 
 namespace quillo::capture {
 

@@ -1,4 +1,4 @@
-#include "output_file.hpp"
+#include "core/capture/output_file.hpp"
 
 #include <utility>
 

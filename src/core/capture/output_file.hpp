@@ -4,13 +4,13 @@
 // read, change or delete it while a capture writes it.
 #pragma once
 
+#include "core/result.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "result.hpp"
 
 namespace quillo::capture {
 

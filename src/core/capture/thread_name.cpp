@@ -1,4 +1,4 @@
-#include "thread_name.hpp"
+#include "core/capture/thread_name.hpp"
 
 #include <string>
 

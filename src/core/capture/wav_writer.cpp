@@ -1,4 +1,4 @@
-#include "wav_writer.hpp"
+#include "core/capture/wav_writer.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,14 +3,14 @@
 // on disk always holds everything appended so far behind a header whose size fields are 0.
 #pragma once
 
+#include "core/capture/mix_format.hpp"
+#include "core/capture/output_file.hpp"
+#include "core/result.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "mix_format.hpp"
-#include "output_file.hpp"
-#include "result.hpp"
 
 namespace quillo::capture {
 

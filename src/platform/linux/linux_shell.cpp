@@ -1,11 +1,13 @@
 #include "platform/linux/linux_shell.hpp"
 
+#include "core/main_thread.hpp"
+#include "core/page_origin.hpp"
+#include "platform/linux/audio/system_sound_device.hpp"
 #include "platform/linux/gtk_util.hpp"
 #include "platform/linux/media_permissions.hpp"
 #include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/screen_cast.hpp"
 #include "platform/linux/script_bridge.hpp"
-#include "system_sound_device.hpp"
 #include "platform/linux/tray_indicator.hpp"
 #include "platform/linux/web_context.hpp"
 #include "platform/linux/web_sandbox.hpp"
@@ -40,11 +42,13 @@ Result<GObjectPtr<GdkPixbuf>> page_icon(const EmbeddedContext& context) {
 }  // namespace
 
 Window* LinuxShell::find_window(std::string_view label) {
+  expect_main_thread();
   if (main_window_ && main_window_->label() == label) return main_window_.get();
   return nullptr;
 }
 
 Status LinuxShell::add_tray_icon(TrayIconSpec spec) {
+  expect_main_thread();
   pending_tray_ = std::move(spec);
   return Done{};
 }
@@ -75,11 +79,13 @@ Status LinuxShell::build_tray(GdkPixbuf* icon) {
 }
 
 void LinuxShell::show_recording(bool recording) {
+  expect_main_thread();
   recording_ = recording;
   if (tray_) tray_->show_recording(recording);
 }
 
 void LinuxShell::exit(int code) {
+  expect_main_thread();
   exit_code_ = code;
   if (gtk_main_level() > 0) {
     gtk_main_quit();
@@ -104,8 +110,8 @@ Result<int> run_shell(ShellRegistrations registrations) {
 
   linux_shell::LinuxShell shell(context);
   // Lives until the event loop ends: the page records what the computer plays through it.
-  platform::SystemSoundDevice system_sound;
-  const HostMedia media{platform::SystemSoundDevice::kLabel, screen_cast.get()};
+  linux_shell::SystemSoundDevice system_sound;
+  const HostMedia media{linux_shell::SystemSoundDevice::kLabel, screen_cast.get()};
   WebKitUserContentManager* content =
       linux_shell::create_content_manager(context, *registrations.bridge, registrations.open_link, media);
   WebKitWebContext* web_context = linux_shell::create_web_context(context, why_no_sandbox.get());
@@ -113,11 +119,12 @@ Result<int> run_shell(ShellRegistrations registrations) {
       context.window, web_context, content, registrations.automation,
       registrations.on_close_requested);
   linux_shell::hand_foreign_schemes_to_system(window->view(), registrations.open_link);
-  linux_shell::ask_user_for_media(window->view(), window->gtk_window(), linux_shell::private_origin(context));
+  const std::string origin = private_origin(context.private_host);
+  linux_shell::ask_user_for_media(window->view(), window->gtk_window(), origin);
   if (registrations.automation) {
     linux_shell::enable_automation(web_context, window->view(), context.product_name);
   }
-  window->load(linux_shell::private_origin(context) + "/index.html");
+  window->load(entry_url(origin));
   window->when_first_loaded([&shell] { shell.finish_start(); });
   shell.set_main_window(std::move(window));
 

@@ -1,11 +1,13 @@
 // Entry point of the Linux host.
 #include "core/app.hpp"
+#include "core/command_line.hpp"
 #include "platform/linux/heap_policy.hpp"
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -18,24 +20,21 @@ const char* env_or_empty(const char* name) {
 
 int main(int argc, char** argv) {
   quillo::linux_shell::keep_freed_memory();
-  quillo::AppOptions options;
-  options.service_url = env_or_empty("QUILLO_SERVICE_URL");
-  options.automation = std::string_view(env_or_empty("QUILLO_AUTOMATION")) == "1";
+  quillo::AppOptions defaults;
+  defaults.service_url = env_or_empty("QUILLO_SERVICE_URL");
+  defaults.automation = std::string_view(env_or_empty("QUILLO_AUTOMATION")) == "1";
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--service-url" && i + 1 < argc) {
-      options.service_url = argv[++i];
-    } else if (arg.starts_with("--service-url=")) {
-      options.service_url = arg.substr(std::strlen("--service-url="));
-    } else if (arg == "--help") {
-      std::cout << "usage: quillo [--service-url URL]\n"
-                   "  QUILLO_SERVICE_URL  the same, from the environment\n";
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const quillo::CommandLine line = quillo::parse_command_line(args, std::move(defaults));
+  switch (line.outcome) {
+    case quillo::CommandLine::Outcome::ShowUsage:
+      std::cout << quillo::usage_text();
       return 0;
-    } else {
-      std::cerr << "quillo: unknown argument " << arg << " (try --help)\n";
+    case quillo::CommandLine::Outcome::Refuse:
+      std::cerr << "quillo: unknown argument " << line.unknown << " (try --help)\n";
       return 2;
-    }
+    case quillo::CommandLine::Outcome::Run:
+      break;
   }
-  return quillo::run_app(options);
+  return quillo::run_app(line.options);
 }

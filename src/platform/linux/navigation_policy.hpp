@@ -1,5 +1,5 @@
 // Navigations to addresses the web view cannot show itself (mail, telephone) go to the system's
-// handler, as a browser does, instead of replacing the page with an error.
+// handler, as a browser does, instead of replacing the page with an error; the rule is the core's.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -1,8 +1,8 @@
 #include "platform/linux/script_bridge.hpp"
 
+#include "core/page_message.hpp"
 #include "core/page_origin.hpp"
 #include "platform/linux/gtk_util.hpp"
-#include "platform/linux/web_context.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -47,13 +47,7 @@ gboolean on_link(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   const auto message = nlohmann::json::parse(to_json(value), nullptr, false);
   GObjectPtr<JSCValue> nothing(jsc_value_new_null(jsc_value_get_context(value)));
   webkit_script_message_reply_return_value(reply, nothing.get());
-  if (!message.is_object()) return TRUE;
-  const auto key = message.find("key");
-  const auto url = message.find("url");
-  if (key == message.end() || !key->is_string() || key->get_ref<const std::string&>() != handlers->bridge->key()) {
-    return TRUE;
-  }
-  if (url != message.end() && url->is_string()) handlers->open_link(url->get<std::string>());
+  if (const auto url = read_link_message(message, handlers->bridge->key())) handlers->open_link(*url);
   return TRUE;
 }
 
@@ -73,9 +67,9 @@ WebKitUserContentManager* create_content_manager(const EmbeddedContext& context,
                                                  const HostMedia& media) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   // Only top-level pages of the private origin get the scripts, and with them the key.
-  const std::string origin_pattern = private_origin(context) + "/*";
+  const std::string origin = private_origin(context.private_host);
+  const std::string origin_pattern = origin + "/*";
   const char* allow[] = {origin_pattern.c_str(), nullptr};
-  const std::string origin = private_origin(context);
   for (std::string_view script : {context.bridge_script, context.link_script}) {
     inject(manager, with_host_config(script, bridge.key(), context.service_url, origin, media), allow);
   }

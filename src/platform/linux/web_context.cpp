@@ -6,10 +6,6 @@
 
 namespace quillo::linux_shell {
 
-std::string private_origin(const EmbeddedContext& context) {
-  return quillo::private_origin(context.private_host);
-}
-
 WebKitWebContext* create_web_context(const EmbeddedContext& context, const std::string& why_no_sandbox) {
   GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), context.app_id.c_str(), nullptr));
   GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), context.app_id.c_str(), nullptr));

@@ -2,7 +2,6 @@
 // scheme that serves the embedded page, and WebDriver automation when asked for.
 #pragma once
 
-#include "core/page_origin.hpp"
 #include "core/shell.hpp"
 
 #include <webkit2/webkit2.h>
@@ -10,8 +9,6 @@
 #include <string>
 
 namespace quillo::linux_shell {
-
-std::string private_origin(const EmbeddedContext& context);
 
 // Main thread. The store must outlive the context. `why_no_sandbox` as web_sandbox.hpp answers it.
 WebKitWebContext* create_web_context(const EmbeddedContext& context, const std::string& why_no_sandbox);

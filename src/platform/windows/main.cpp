@@ -1,46 +1,56 @@
-// Entry point of the Windows host: a GUI-subsystem program, so no console and no main().
+// Entry point of the Windows host: a GUI-subsystem program, so no console and no main(); what the
+// command line asks to show appears in a message box.
 #include "core/app.hpp"
+#include "core/command_line.hpp"
 #include "platform/windows/win_text.hpp"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace {
+
+using quillo::windows_shell::narrow;
+using quillo::windows_shell::widen;
 
 std::string environment_text(const wchar_t* name) {
   const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
   if (size == 0) return {};
   std::wstring value(size, L'\0');
   value.resize(GetEnvironmentVariableW(name, value.data(), size));
-  return quillo::windows_shell::narrow(value);
+  return narrow(value);
+}
+
+std::vector<std::string> arguments() {
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> texts;
+  for (int i = 1; args != nullptr && i < count; ++i) texts.push_back(narrow(args[i]));
+  LocalFree(args);
+  return texts;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  using quillo::windows_shell::narrow;
-  quillo::AppOptions options;
-  options.service_url = environment_text(L"QUILLO_SERVICE_URL");
+  quillo::AppOptions defaults;
+  defaults.service_url = environment_text(L"QUILLO_SERVICE_URL");
 
-  int count = 0;
-  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  constexpr std::wstring_view kServiceUrl = L"--service-url";
-  for (int i = 1; args != nullptr && i < count; ++i) {
-    const std::wstring_view arg = args[i];
-    if (arg == kServiceUrl && i + 1 < count) {
-      options.service_url = narrow(args[++i]);
-    } else if (arg.starts_with(kServiceUrl) && arg.substr(kServiceUrl.size()).starts_with(L'=')) {
-      options.service_url = narrow(arg.substr(kServiceUrl.size() + 1));
-    } else {
-      const std::wstring text = L"Unknown argument " + std::wstring(arg) + L"\nUsage: quillo [--service-url URL]";
-      MessageBoxW(nullptr, text.c_str(), L"Quillo", MB_OK | MB_ICONERROR);
-      LocalFree(args);
+  const quillo::CommandLine line = quillo::parse_command_line(arguments(), std::move(defaults));
+  switch (line.outcome) {
+    case quillo::CommandLine::Outcome::ShowUsage:
+      MessageBoxW(nullptr, widen(quillo::usage_text()).c_str(), L"Quillo", MB_OK | MB_ICONINFORMATION);
+      return 0;
+    case quillo::CommandLine::Outcome::Refuse: {
+      const std::string text = "Unknown argument " + line.unknown + "\n" + std::string(quillo::usage_text());
+      MessageBoxW(nullptr, widen(text).c_str(), L"Quillo", MB_OK | MB_ICONERROR);
       return 2;
     }
+    case quillo::CommandLine::Outcome::Run:
+      break;
   }
-  LocalFree(args);
-  return quillo::run_app(options);
+  return quillo::run_app(line.options);
 }

@@ -1,5 +1,6 @@
 #include "platform/windows/message_window.hpp"
 
+#include "core/main_thread.hpp"
 #include "core/shell.hpp"
 #include "platform/windows/win_text.hpp"
 
@@ -63,6 +64,16 @@ MessageWindow::~MessageWindow() {
   // the web view's COM objects.
   unrun.clear();
   DestroyWindow(hwnd_);
+}
+
+void MessageWindow::on(UINT message, Handler handler) {
+  expect_main_thread();
+  handlers_[message] = std::move(handler);
+}
+
+void MessageWindow::off(UINT message) {
+  expect_main_thread();
+  handlers_.erase(message);
 }
 
 LRESULT CALLBACK MessageWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

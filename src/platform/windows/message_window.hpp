@@ -27,8 +27,8 @@ class MessageWindow {
   HWND hwnd() const { return hwnd_; }
 
   // Main thread. Handles `message` sent or posted to this window from now on, until off().
-  void on(UINT message, Handler handler) { handlers_[message] = std::move(handler); }
-  void off(UINT message) { handlers_.erase(message); }
+  void on(UINT message, Handler handler);
+  void off(UINT message);
 
  private:
   MessageWindow() = default;

@@ -1,10 +1,10 @@
 // Written against the WebView2 SDK's WebView2.h, restored at build time.
 #include "platform/windows/webview_host.hpp"
 
+#include "core/navigation_rule.hpp"
+#include "core/page_message.hpp"
+#include "core/page_origin.hpp"
 #include "platform/windows/com_handler.hpp"
-#include "platform/windows/navigation_rule.hpp"
-#include "platform/windows/page_message.hpp"
-#include "platform/windows/private_origin.hpp"
 #include "platform/windows/win_text.hpp"
 #include "platform/windows/window_theme.hpp"
 
@@ -199,7 +199,7 @@ void inject_scripts_then_load(const std::shared_ptr<Session>& session, const Com
                 *waiting = -1;
                 session->failed(hresult_failure("injecting the page scripts", result));
               } else if (--*waiting == 0) {
-                view->Navigate(widen(session->origin + "/index.html").c_str());
+                view->Navigate(widen(entry_url(session->origin)).c_str());
               }
               return S_OK;
             })
@@ -257,7 +257,7 @@ HRESULT create_controller(const std::shared_ptr<Session>& session) {
 Status start_web_view(const WebViewStart& start, std::function<void(std::unique_ptr<WebView>)> ready,
                       std::function<void(std::string)> failed) {
   auto session = std::make_shared<Session>(
-      Session{start, private_origin(*start.context), std::move(ready), std::move(failed), nullptr});
+      Session{start, private_origin(start.context->private_host), std::move(ready), std::move(failed), nullptr});
   const HRESULT begun = CreateCoreWebView2EnvironmentWithOptions(
       nullptr, start.profile_folder.c_str(), nullptr,
       make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(

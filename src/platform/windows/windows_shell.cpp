@@ -1,5 +1,6 @@
 #include "platform/windows/windows_shell.hpp"
 
+#include "core/main_thread.hpp"
 #include "platform/windows/resource.h"
 #include "platform/windows/webview_host.hpp"
 #include "platform/windows/win_text.hpp"
@@ -57,10 +58,12 @@ Error start_failed(const EmbeddedContext& context, const std::string& cause) {
 }  // namespace
 
 Window* WindowsShell::find_window(std::string_view label) {
+  expect_main_thread();
   return main_window_.label() == label ? &main_window_ : nullptr;
 }
 
 Status WindowsShell::add_tray_icon(TrayIconSpec spec) {
+  expect_main_thread();
   auto icon = TrayIcon::create(std::move(spec), messages_, tray_image_, main_window_.hwnd());
   if (!icon) return Error{icon.error()};
   tray_ = std::move(icon).value();
@@ -68,10 +71,12 @@ Status WindowsShell::add_tray_icon(TrayIconSpec spec) {
 }
 
 void WindowsShell::show_recording(bool recording) {
+  expect_main_thread();
   if (tray_) tray_->show_recording(recording);
 }
 
 void WindowsShell::exit(int code) {
+  expect_main_thread();
   if (loop_running_) {
     PostQuitMessage(code);
     return;

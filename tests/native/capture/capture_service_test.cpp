@@ -1,4 +1,9 @@
-#include "capture_service.hpp"
+#include "core/capture/capture_service.hpp"
+
+#include "scratch_mount.hpp"
+#include "scripted_loopback_source.hpp"
+#include "temp_dir.hpp"
+#include "wav_file_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +14,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-
-#include "scratch_mount.hpp"
-#include "scripted_loopback_source.hpp"
-#include "temp_dir.hpp"
-#include "wav_file_reader.hpp"
 
 namespace quillo::capture {
 namespace {

@@ -1,4 +1,11 @@
 // Captures a tone played through a real PulseAudio server into a WAV file.
+#include "core/capture/capture_service.hpp"
+#include "platform/linux/audio/pulse_loopback_source.hpp"
+#include "pulse_test_server.hpp"
+#include "temp_dir.hpp"
+#include "wav_file_reader.hpp"
+#include "core/capture/wav_writer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +15,6 @@
 #include <numbers>
 #include <thread>
 #include <vector>
-
-#include "capture_service.hpp"
-#include "pulse_loopback_source.hpp"
-#include "pulse_test_server.hpp"
-#include "temp_dir.hpp"
-#include "wav_file_reader.hpp"
-#include "wav_writer.hpp"
 
 namespace quillo::capture {
 namespace {
@@ -127,7 +127,7 @@ TEST(PulseCapture, RecordsTheToneOfTheDefaultSinkWithoutTheSilenceAround) {
   ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not come up";
   write_tone(dir / "tone.wav");
 
-  CaptureService service([] { return std::make_unique<platform::PulseLoopbackSource>(); });
+  CaptureService service([] { return std::make_unique<linux_shell::PulseLoopbackSource>(); });
   const auto captured = dir / "captured.wav";
   ASSERT_TRUE(service.start(captured.string()).ok());
   std::this_thread::sleep_for(500ms);  // silence before the tone, to be left out
@@ -185,7 +185,7 @@ TEST(PulseCapture, ReportsTheDefaultSinksRateAndChannelsAsTheMixFormat) {
     ASSERT_EQ(std::system(load.c_str()), 0);
     ASSERT_EQ(std::system((std::string("pactl set-default-sink ") + c.sink_name).c_str()), 0);
 
-    platform::PulseLoopbackSource source;
+    linux_shell::PulseLoopbackSource source;
     auto opened = source.open();
     ASSERT_TRUE(opened.ok()) << opened.error();
     const MixFormat& format = source.mix_format();
@@ -205,7 +205,7 @@ TEST(PulseCapture, ServerStoppedMidCaptureEndsTheSessionWithAFinishedFile) {
   write_tone(dir / "tone.wav", 20.0);
 
   FailureRecorder failures;
-  CaptureService service([] { return std::make_unique<platform::PulseLoopbackSource>(); }, failures.log());
+  CaptureService service([] { return std::make_unique<linux_shell::PulseLoopbackSource>(); }, failures.log());
   const auto captured = dir / "interrupted.wav";
   ASSERT_TRUE(service.start(captured.string()).ok());
   server.play_in_background(dir / "tone.wav");
@@ -240,7 +240,7 @@ TEST(PulseCapture, StartStopStormLeavesOneSessionAtATimeAndOnlyCompleteFiles) {
   std::filesystem::create_directories(dir / "storm");
 
   FailureRecorder failures;
-  CaptureService service([] { return std::make_unique<platform::PulseLoopbackSource>(); }, failures.log());
+  CaptureService service([] { return std::make_unique<linux_shell::PulseLoopbackSource>(); }, failures.log());
   constexpr int kCallers = 8;
   constexpr int kCallsEach = 125;
   std::mutex answers_mutex;
@@ -310,7 +310,7 @@ TEST(PulseCapture, OpeningFailsWithoutAServer) {
   setenv("HOME", dir.path().c_str(), 1);
   unsetenv("PULSE_SERVER");
 
-  platform::PulseLoopbackSource source;
+  linux_shell::PulseLoopbackSource source;
   auto opened = source.open();
   ASSERT_FALSE(opened.ok());
   EXPECT_NE(opened.error().find("PulseAudio"), std::string::npos) << opened.error();

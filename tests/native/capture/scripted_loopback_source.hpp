@@ -2,6 +2,8 @@
 // keeps a handle to the shared Script to watch what the capture thread did with the source.
 #pragma once
 
+#include "core/capture/loopback_source.hpp"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,8 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "loopback_source.hpp"
 
 namespace quillo::capture::testing {
 

@@ -1,13 +1,13 @@
-#include "wav_writer.hpp"
+#include "core/capture/wav_writer.hpp"
+
+#include "temp_dir.hpp"
+#include "wav_file_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <numeric>
 #include <vector>
-
-#include "temp_dir.hpp"
-#include "wav_file_reader.hpp"
 
 namespace quillo::capture {
 namespace {

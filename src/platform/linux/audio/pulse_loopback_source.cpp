@@ -1,4 +1,4 @@
-#include "pulse_loopback_source.hpp"
+#include "platform/linux/audio/pulse_loopback_source.hpp"
 
 #include <pulse/pulseaudio.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quillo::platform {
+namespace quillo::linux_shell {
 namespace {
 
 using capture::MixFormat;
@@ -162,4 +162,4 @@ Status PulseLoopbackSource::stop() {
   return Done{};
 }
 
-}  // namespace quillo::platform
+}  // namespace quillo::linux_shell

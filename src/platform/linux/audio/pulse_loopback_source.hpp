@@ -3,15 +3,15 @@
 // delivers zeros while nothing plays, so an all-zero packet counts as silent.
 #pragma once
 
-#include <optional>
+#include "core/capture/loopback_source.hpp"
 
-#include "capture/loopback_source.hpp"
+#include <optional>
 
 struct pa_mainloop;
 struct pa_context;
 struct pa_stream;
 
-namespace quillo::platform {
+namespace quillo::linux_shell {
 
 class PulseLoopbackSource final : public capture::LoopbackSource {
  public:
@@ -38,4 +38,4 @@ class PulseLoopbackSource final : public capture::LoopbackSource {
   capture::MixFormat format_{};
 };
 
-}  // namespace quillo::platform
+}  // namespace quillo::linux_shell

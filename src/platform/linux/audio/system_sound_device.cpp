@@ -1,4 +1,4 @@
-#include "system_sound_device.hpp"
+#include "platform/linux/audio/system_sound_device.hpp"
 
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-namespace quillo::platform {
+namespace quillo::linux_shell {
 namespace {
 
 constexpr const char* kSourceName = "quillo_system_sound";
@@ -128,4 +128,4 @@ void SystemSoundDevice::unload_current() {
   master_.clear();
 }
 
-}  // namespace quillo::platform
+}  // namespace quillo::linux_shell

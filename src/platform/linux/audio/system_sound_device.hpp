@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quillo::platform {
+namespace quillo::linux_shell {
 
 class SystemSoundDevice {
  public:
@@ -43,4 +43,4 @@ class SystemSoundDevice {
   bool recheck_ = false;
 };
 
-}  // namespace quillo::platform
+}  // namespace quillo::linux_shell

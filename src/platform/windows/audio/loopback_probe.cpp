@@ -2,7 +2,7 @@
 // capture service and the WASAPI source, as the host's start and stop commands would.
 //   quillo_loopback_probe OUTPUT.wav SECONDS
 // Exit status 0 when the session ended without a failure, 1 when one was logged, 2 on bad use.
-#include "capture/capture_service.hpp"
+#include "core/capture/capture_service.hpp"
 #include "core/system_audio.hpp"
 
 #include <atomic>

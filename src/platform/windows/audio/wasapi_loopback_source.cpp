@@ -1,4 +1,4 @@
-#include "wasapi_loopback_source.hpp"
+#include "platform/windows/audio/wasapi_loopback_source.hpp"
 
 #include "platform/windows/win_text.hpp"
 
@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace quillo::platform {
+namespace quillo::windows_shell {
 namespace {
 
 // One second, in the 100-nanosecond units of REFERENCE_TIME.
@@ -123,4 +123,4 @@ Status WasapiLoopbackSource::stop() {
   return Done{};
 }
 
-}  // namespace quillo::platform
+}  // namespace quillo::windows_shell

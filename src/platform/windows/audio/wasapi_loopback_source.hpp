@@ -6,9 +6,9 @@
 // same thread, releases the interfaces, frees the mix format and only then uninitialises COM.
 #pragma once
 
-#include <optional>
+#include "core/capture/loopback_source.hpp"
 
-#include "capture/loopback_source.hpp"
+#include <optional>
 
 struct IMMDeviceEnumerator;
 struct IMMDevice;
@@ -16,7 +16,7 @@ struct IAudioClient;
 struct IAudioCaptureClient;
 typedef struct tWAVEFORMATEX WAVEFORMATEX;
 
-namespace quillo::platform {
+namespace quillo::windows_shell {
 
 class WasapiLoopbackSource final : public capture::LoopbackSource {
  public:
@@ -44,4 +44,4 @@ class WasapiLoopbackSource final : public capture::LoopbackSource {
 // The mix format as the capture core describes it, extensible fields included.
 capture::MixFormat to_mix_format(const WAVEFORMATEX& wave_format);
 
-}  // namespace quillo::platform
+}  // namespace quillo::windows_shell

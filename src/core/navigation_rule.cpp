@@ -1,10 +1,11 @@
-#include "platform/windows/navigation_rule.hpp"
+#include "core/navigation_rule.hpp"
 
 #include "core/link_policy.hpp"
+#include "core/page_origin.hpp"
 
 #include <array>
 
-namespace quillo::windows_shell {
+namespace quillo {
 namespace {
 
 std::string_view scheme_of(std::string_view uri) {
@@ -13,7 +14,8 @@ std::string_view scheme_of(std::string_view uri) {
 }
 
 bool view_shows(std::string_view uri) {
-  static constexpr std::array<std::string_view, 5> kShown{"http", "https", "about", "data", "blob"};
+  static constexpr std::array<std::string_view, 6> kShown{kPrivateScheme, "http", "https",
+                                                          "about",        "data", "blob"};
   const std::string_view scheme = scheme_of(uri);
   for (std::string_view shown : kShown) {
     if (scheme == shown) return true;
@@ -37,4 +39,4 @@ Navigation judge_new_window(std::string_view uri, bool user_initiated) {
   return to_system_if_asked(uri, user_initiated);
 }
 
-}  // namespace quillo::windows_shell
+}  // namespace quillo
