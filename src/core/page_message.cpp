@@ -1,5 +1,7 @@
 #include "core/page_message.hpp"
 
+#include <utility>
+
 namespace quillo {
 namespace {
 

@@ -16,7 +16,9 @@ class MainThreadDeathTest : public ::testing::Test {
 #ifdef NDEBUG
     GTEST_SKIP() << "the check exists only in debug builds";
 #endif
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
   }
 };
 

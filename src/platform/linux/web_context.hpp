@@ -2,6 +2,7 @@
 // scheme that serves the embedded page, and WebDriver automation when asked for.
 #pragma once
 
+#include "core/page_origin.hpp"
 #include "core/shell.hpp"
 
 #include <webkit2/webkit2.h>
