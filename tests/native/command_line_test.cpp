@@ -41,7 +41,9 @@ TEST(CommandLine, ReadsTheServiceUrlAndStopsAtHelpOrAnUnknownArgument) {
       EXPECT_EQ(line.options.service_url, c.service_url) << label;
       EXPECT_TRUE(line.options.automation) << label;
     }
-    if (c.outcome == Outcome::Refuse) EXPECT_EQ(line.unknown, c.unknown) << label;
+    if (c.outcome == Outcome::Refuse) {
+      EXPECT_EQ(line.unknown, c.unknown) << label;
+    }
   }
 }
 
