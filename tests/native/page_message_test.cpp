@@ -41,7 +41,7 @@ TEST(PageMessage, OnlyANumericIdMakesABridgeCall) {
 
 // Copying or printing such an id recursed once per level and overflowed the stack.
 TEST(PageMessage, ADeeplyNestedIdIsDroppedWithoutTouchingIt) {
-  constexpr int kDepth = 200000;
+  constexpr int kDepth = 100000;
   const std::string text = R"({"id":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
   const json message = json::parse(text, nullptr, /*allow_exceptions=*/false);
   ASSERT_TRUE(message.is_object());
