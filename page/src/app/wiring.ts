@@ -3,7 +3,7 @@ import { syncAssistantHint } from "../core/assistant";
 import { onModeChanged, pinRecordModeWhile } from "../core/modes";
 import { onProgressReset } from "../core/progress";
 import { syncMeetingUi } from "../recording/panel";
-import { meetingPinsRecordMode } from "../recording/state";
+import { meetingPinsRecordMode } from "../recording/phase";
 import { clearSelectedFileCard, emptyFileInput, redrawSelectedFileCard, stopFileProcessingTransition } from "../workflows/file-card";
 
 export function wireRedraws(): void {

@@ -7,7 +7,8 @@ import { showStatusMessage } from "../core/status";
 import { latestMeetingDiagnosticText, pushMeetingDiagnostic } from "./diagnostics";
 import { forgetPersistedPiece, persistMeetingDraftState } from "./draft";
 import { apiRecordingUploadChunk } from "./session-api";
-import { isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
+import { meetingConnectionLost, meetingLink, meetingReadyForFinalize } from "./phase";
+import { currentMeetingEpoch, isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
 import { MIN_MEETING_CHUNK_BYTES, chunkProgressText, meetingChunkFilename } from "./session-rules";
 import * as state from "./state";
 import { judgeUploadFailure, markConnectionRestored, type RetryVerdict } from "./upload-retry";
@@ -44,14 +45,14 @@ export function updateChunkStatus(): void {
     const progress = chunkProgressText({
       uploaded: meetingUploadedChunks,
       pending: meetingPendingChunks,
-      ready: state.meetingReadyForFinalize,
+      ready: meetingReadyForFinalize(),
       progressLabel: tr("record_chunk_progress"),
       savedLabel: tr("record_chunk_saved"),
       diagPrefix: tr("record_diag_prefix"),
-      latestDiagnostic: state.meetingConnectionLost ? "" : latestMeetingDiagnosticText(),
+      latestDiagnostic: meetingConnectionLost() ? "" : latestMeetingDiagnosticText(),
     });
-    const lost = state.meetingConnectionLost;
-    line.textContent = lost ? `${progress} • ${tr(state.meetingUploadStalled ? "record_upload_stalled" : "record_connection_lost")}` : progress;
+    const lost = meetingConnectionLost();
+    line.textContent = lost ? `${progress} • ${tr(meetingLink === "stalled" ? "record_upload_stalled" : "record_connection_lost")}` : progress;
     line.style.color = lost ? "var(--danger)" : "var(--muted)";
   }
   persistMeetingDraftState();
@@ -79,7 +80,7 @@ async function drain(epoch: number): Promise<DrainOutcome> {
     const sessionId = state.meetingSessionId;
     if (!isMeetingSessionAlive(epoch) || !sessionId) return "forgotten";
     if (!chunk) return "done";
-    if (!state.meetingConnectionLost) showStatusMessage(tr("record_uploading"), "info");
+    if (!meetingConnectionLost()) showStatusMessage(tr("record_uploading"), "info");
     try {
       await apiRecordingUploadChunk(sessionId, chunk.index, chunk.blob, chunk.filename, meetingSessionSignal());
     } catch (err) {
@@ -105,8 +106,8 @@ async function drain(epoch: number): Promise<DrainOutcome> {
 /** The queue's sending as it runs, or a new one; it ends when the queue is empty or cannot go on. */
 export function drainMeetingQueue(): Promise<DrainOutcome> {
   if (drainRunning) return drainRunning;
-  if (state.meetingUploadRefused) return Promise.resolve("refused");
-  const running = drain(state.meetingSessionEpoch).finally(() => {
+  if (meetingLink === "refused") return Promise.resolve("refused");
+  const running = drain(currentMeetingEpoch()).finally(() => {
     if (drainRunning === running) drainRunning = null;
   });
   drainRunning = running;
@@ -157,7 +158,7 @@ export function enqueueMeetingChunkUpload(blob: Blob | null, piece = state.meeti
   syncPendingCount();
   updateChunkStatus();
   const accepted = new Promise<void>((resolve, reject) => waiters.push({ index, resolve, reject }));
-  if (state.meetingUploadRefused) settleWaiters(() => false, new Error(state.meetingUploadError));
+  if (meetingLink === "refused") settleWaiters(() => false, new Error(state.meetingUploadError));
   else void drainMeetingQueue();
   return accepted;
 }

@@ -1,6 +1,7 @@
 // The unfinished session as this device keeps it: its record in the vault follows every change of
 // the session; a reset lets it go only when nothing of the recording would be lost with it.
 import { pushMeetingDiagnostic } from "./diagnostics";
+import { meetingReadyForFinalize } from "./phase";
 import * as state from "./state";
 import { vaultDropPiece, vaultForgetSession, vaultSaveSession, type VaultSession } from "./vault";
 
@@ -16,7 +17,7 @@ function currentRecord(): VaultSession | null {
     mimeType: state.meetingRecorderMimeType,
     nextIndex: state.meetingChunkIndex,
     uploaded: state.meetingUploadedChunks,
-    ready: state.meetingReadyForFinalize,
+    ready: meetingReadyForFinalize(),
     queued: state.meetingUploadQueue.map(({ piece, index, blob }) => ({ piece, index, type: blob.type })),
     savedToDisk: state.meetingSavedToDisk,
     updatedAt: Date.now(),

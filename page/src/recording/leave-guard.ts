@@ -1,11 +1,11 @@
 // Leaving the page while a recording runs, stops or still sends asks the user first: the browser
 // shows its own warning.
+import { meetingLink, meetingUnderWay } from "./phase";
 import * as state from "./state";
 
 export function meetingRecordingInFlight(): boolean {
   return (
-    state.meetingUnderWay() ||
-    (state.meetingUploadQueue.length > 0 && !state.meetingUploadRefused && !state.meetingUploadStalled)
+    meetingUnderWay() || (state.meetingUploadQueue.length > 0 && meetingLink !== "refused" && meetingLink !== "stalled")
   );
 }
 

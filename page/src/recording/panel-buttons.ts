@@ -7,6 +7,7 @@ import { showStatusMessage } from "../core/status";
 import { isSafariBrowser, shouldUseSingleUploadRecording } from "./browser";
 import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
+import { meetingPhase, meetingStep } from "./phase";
 import { flushMeetingRecorder } from "./recorder";
 import { saveMeetingRecordingToDisk } from "./save-to-disk";
 import { sendMeetingPiecesAsFiles } from "./send-as-files";
@@ -23,22 +24,22 @@ export async function precheckRecordingBeforeStart(): Promise<boolean> {
 }
 
 export async function onRecordStart(): Promise<void> {
-  if (state.meetingUnderWay() || meetingPiecesSending()) return;
-  state.setMeetingStarting(true);
+  // Refused while a recording starts, runs, stops, closes or is finalized, or its pieces go up as files.
+  if (meetingPiecesSending() || !meetingStep("start")) return;
   syncMeetingUi();
   try {
     if (await precheckRecordingBeforeStart()) await startMeetingRecording();
   } finally {
-    if (!state.meetingRecorder && !state.meetingRotating) {
-      state.setMeetingStarting(false);
-      syncMeetingUi();
-    }
+    // No recorder came of it (declined, unsupported, no source): the start is over.
+    if (meetingPhase === "starting") meetingStep("abandonStart");
+    syncMeetingUi();
   }
 }
 
 export function onRecordPause(): void {
+  // A recorder in hand runs or is paused: a stop or a rotation has let go of it.
   const recorder = state.meetingRecorder;
-  if (!recorder || state.meetingStopping || state.meetingRotating) return;
+  if (!recorder) return;
   try {
     if (recorder.state === "paused") {
       recorder.resume();

@@ -12,6 +12,7 @@ import {
   videoUnavailableInApp,
 } from "./browser";
 import { updateChunkStatus } from "./chunk-queue";
+import { meetingConnectionLost, meetingLink, meetingPhase, meetingReadyForFinalize, meetingRecordingRuns, meetingUnderWay } from "./phase";
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
 import { meetingPiecesSending, meetingSessionUnknown } from "./session-unknown";
 import * as state from "./state";
@@ -42,17 +43,17 @@ export function updateRecordHint(): void {
 function statusText(recording: boolean, paused: boolean): string {
   const row = recordStatusRow({
     supported: supportsMeetingRecording(),
-    starting: state.meetingStarting,
+    starting: meetingPhase === "starting",
     recording,
     paused,
-    stopping: state.meetingStopping,
-    closing: state.meetingClosing,
-    connectionLost: state.meetingConnectionLost,
-    stalled: state.meetingUploadStalled,
-    finalizing: state.meetingFinalizing,
+    stopping: meetingPhase === "stopping",
+    closing: meetingPhase === "closing",
+    connectionLost: meetingConnectionLost(),
+    stalled: meetingLink === "stalled",
+    finalizing: meetingPhase === "finalizing",
     uploadError: state.meetingUploadError,
     sessionOpen: state.meetingSessionId !== null,
-    ready: state.meetingReadyForFinalize,
+    ready: meetingReadyForFinalize(),
   });
   if (row.kind === "requesting") return requestingAccessText(currentLang);
   if (row.kind === "error") return row.text;
@@ -68,15 +69,15 @@ function setDisabled(selector: string, disabled: boolean): void {
 
 /** The submit can finish the session: it is ready, or nothing is under way and retries may go on. */
 function sessionFinishable(): boolean {
-  if (state.meetingReadyForFinalize) return true;
-  return state.meetingSessionId !== null && !state.meetingClosing && !state.meetingStopping && !state.meetingUploadRefused;
+  if (meetingReadyForFinalize()) return true;
+  return state.meetingSessionId !== null && meetingPhase !== "closing" && meetingPhase !== "stopping" && meetingLink !== "refused";
 }
 
 export function syncMeetingUi(): void {
   const recorder = state.meetingRecorder;
-  const recording = recorder !== null || state.meetingRotating;
+  const recording = meetingRecordingRuns();
   const paused = recorder?.state === "paused";
-  const busy = state.meetingUnderWay() || meetingPiecesSending();
+  const busy = meetingUnderWay() || meetingPiecesSending();
 
   const dot = $("#tsRecordDot");
   if (dot) dot.hidden = !recording;
@@ -85,19 +86,19 @@ export function syncMeetingUi(): void {
   const start = $<HTMLButtonElement>("#tsRecordStart");
   if (start) {
     start.disabled = busy;
-    start.dataset.state = state.meetingStarting ? "starting" : recording ? "recording" : "idle";
+    start.dataset.state = meetingPhase === "starting" ? "starting" : recording ? "recording" : "idle";
   }
-  setDisabled("#tsRecordPause", !recorder || state.meetingStopping || state.meetingRotating);
+  setDisabled("#tsRecordPause", !recorder);
   const pause = $("#tsRecordPause");
   if (pause) pause.textContent = tr(paused ? "btn_record_resume" : "btn_record_pause");
-  setDisabled("#tsRecordStop", !recording || state.meetingStopping);
-  const kept = !recording && !state.meetingStarting && state.meetingUploadQueue.length > 0;
+  setDisabled("#tsRecordStop", !recording);
+  const kept = !recording && meetingPhase !== "starting" && state.meetingUploadQueue.length > 0;
   setShown($("#tsRecordSave"), kept);
   setShown($("#tsRecordSendFiles"), kept && meetingSessionUnknown());
   setDisabled("#tsRecordSendFiles", meetingPiecesSending());
 
   const recordBlocks = currentMode === "record" && (!sessionFinishable() || state.meetingUploadError !== "" || recording);
-  setDisabled("#tsStartBtn", state.meetingFinalizing || state.meetingStopping || recordBlocks);
+  setDisabled("#tsStartBtn", meetingPhase === "finalizing" || meetingPhase === "stopping" || recordBlocks);
 
   const status = $("#tsRecordStatus");
   if (status) status.textContent = statusText(recording, paused);

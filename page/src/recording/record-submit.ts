@@ -11,21 +11,23 @@ import { errorMessageOf } from "../workflows/answer-rules";
 import { currentBrowserFamily } from "./browser";
 import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic, recentMeetingDiagnostics } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
+import { meetingPhase, meetingReadyForFinalize, meetingRecordingRuns, meetingStep } from "./phase";
 import { resetMeetingRecording } from "./reset";
 import { apiRecordingFinalize } from "./session-api";
 import * as state from "./state";
-import { isMeetingSessionAlive } from "./session-life";
+import { currentMeetingEpoch, isMeetingSessionAlive } from "./session-life";
 import { closeMeetingSession } from "./stop";
 import { retryForAWhile } from "./upload-retry";
 
 export async function submitMeetingRecording(sendEmail: boolean, sendAudio: boolean): Promise<void> {
   if (!(await ensureDeliveryAuth(sendEmail, sendAudio))) return;
-  if (state.meetingRecorder || state.meetingRotating) {
+  if (meetingRecordingRuns()) {
     showStatusMessage(tr("record_stop_first"), "error");
     return;
   }
   const sessionId = state.meetingSessionId;
-  if (!sessionId || (!state.meetingReadyForFinalize && (state.meetingStopping || state.meetingClosing))) {
+  // Nothing to submit yet while a start, a stop or a close runs.
+  if (!sessionId || meetingPhase === "starting" || meetingPhase === "stopping" || meetingPhase === "closing") {
     showStatusMessage(tr("record_need_blob"), "error");
     return;
   }
@@ -35,13 +37,13 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
   }
   // A session not yet closed (recovered, or left by an outage) is finished first: what the queue
   // holds goes up, then the stop; the user's submit is the "try again".
-  if (!state.meetingReadyForFinalize) {
+  if (!meetingReadyForFinalize()) {
     retryForAWhile();
     if (!(await closeMeetingSession())) return;
   }
-  const epoch = state.meetingSessionEpoch;
-  if (state.meetingSessionId !== sessionId) return;
-  state.setMeetingFinalizing(true);
+  const epoch = currentMeetingEpoch();
+  // Refused for a session reset or replaced meanwhile, and for a second submit during the finalize.
+  if (state.meetingSessionId !== sessionId || !meetingStep("finalize", epoch)) return;
   syncMeetingUi();
   const account = claimAccount();
   const bar = startProgress();
@@ -53,7 +55,7 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
     try {
       answer = await apiRecordingFinalize(sessionId, sendEmail, sendAudio);
     } catch (err) {
-      if (isMeetingSessionAlive(epoch)) reportFinalizeFailure(err);
+      if (meetingStep("finalizeFailed", epoch)) reportFinalizeFailure(err);
       return;
     }
     // A sign-out meanwhile has forgotten the session: its answer writes nothing.
@@ -66,7 +68,6 @@ export async function submitMeetingRecording(sendEmail: boolean, sendAudio: bool
       resetMeetingRecording();
     }
   } finally {
-    state.setMeetingFinalizing(false);
     syncMeetingUi();
     resetProgress(bar);
   }

@@ -7,8 +7,10 @@ import { tr } from "../core/i18n";
 import { shouldUseSingleUploadRecording } from "./browser";
 import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
+import { meetingConnectionLost, meetingPhase, meetingStep } from "./phase";
 import { MEETING_SLICE_MS, cutMeetingPiece, cutMeetingPieceAfterNextSlice, keepMeetingSlice } from "./pieces";
 import { createMeetingRecorder } from "./recorder-choice";
+import { currentMeetingEpoch } from "./session-life";
 import * as state from "./state";
 import { endRecordingAfterRecorderFailure, runFinalStopFlow } from "./stop";
 
@@ -40,9 +42,13 @@ export function startMeetingTimers(): void {
   if (state.meetingTimerId === null) state.setMeetingTimerId(setInterval(syncMeetingUi, PANEL_TICK_MS));
 }
 
-export function startMeetingRecorderInstance(): void {
+/**
+ * Starts an instance over the recording's stream; false when none may run (no stream, or the
+ * recording has moved on: a stop, or a reset since `epoch`). Throws when it cannot be made.
+ */
+export function startMeetingRecorderInstance(epoch = currentMeetingEpoch()): boolean {
   const stream = state.meetingStream;
-  if (!stream || state.meetingStopping) return;
+  if (!stream) return false;
   const mimeType = state.meetingRecorderMimeType;
   let recorder: state.MeetingRecorder;
   try {
@@ -51,15 +57,16 @@ export function startMeetingRecorderInstance(): void {
     pushMeetingDiagnostic("error", "media_recorder_init_failed", describeMeetingError(err), { mimeType });
     throw err;
   }
+  if (!meetingStep("record", epoch)) return false;
   attachMeetingRecorderHandlers(recorder);
   // Slices are kept on this device as they come; chunks are still cut only at rotations, pauses
   // and the stop, each joining its slices into the file the instance wrote.
   recorder.start(MEETING_SLICE_MS);
   state.setMeetingRecorder(recorder);
   pushMeetingDiagnostic("info", "media_recorder_start", `mime=${mimeType || recorder.mimeType || "default"}`);
-  state.setMeetingPaused(false);
-  if (!state.meetingConnectionLost) showStatusMessage("");
+  if (!meetingConnectionLost()) showStatusMessage("");
   syncMeetingUi();
+  return true;
 }
 
 function onData(event: BlobEvent): void {
@@ -87,14 +94,13 @@ function continueWithNewInstance(): void {
 
 function onStop(event: Event): void {
   const recorder = event.target as unknown as state.MeetingRecorder;
-  if (state.meetingStopping) {
+  if (meetingPhase === "stopping") {
     cutMeetingPiece(true);
     runFinalStopFlow(recorder);
     return;
   }
-  if (state.meetingRotating) {
+  if (meetingPhase === "rotating") {
     cutMeetingPiece(true);
-    state.setMeetingRotating(false);
     pushMeetingDiagnostic("info", "recorder_rotate", "rotating recorder instance");
     continueWithNewInstance();
     return;
@@ -123,15 +129,16 @@ export function attachMeetingRecorderHandlers(recorder: state.MeetingRecorder): 
     syncMeetingUi();
   });
   recorder.addEventListener("pause", () => {
-    state.setMeetingPaused(true);
+    meetingStep("pause");
     pauseMeetingRotationTimers();
     pushMeetingDiagnostic("info", "recorder_paused", "recording paused");
     syncMeetingUi();
   });
   recorder.addEventListener("resume", () => {
-    state.setMeetingPaused(false);
+    // A resume that comes after the stop restarts no timer.
+    const resumed = meetingStep("resume");
     pushMeetingDiagnostic("info", "recorder_resumed", "recording resumed");
-    startMeetingTimers();
+    if (resumed) startMeetingTimers();
     syncMeetingUi();
   });
   recorder.addEventListener("stop", onStop);
@@ -139,14 +146,15 @@ export function attachMeetingRecorderHandlers(recorder: state.MeetingRecorder): 
 
 export function rotateMeetingRecorder(): void {
   const recorder = state.meetingRecorder;
-  if (!recorder || state.meetingStopping || state.meetingRotating || state.meetingPaused) return;
+  // Only a running instance rotates: not a paused one, nor during a stop or another rotation.
+  if (!recorder || meetingPhase !== "recording") return;
   if (recorder.state === "inactive") {
     // Its stop event has passed unseen: no stop event will end this rotation.
     onInstanceEndedByItself();
     syncMeetingUi();
     return;
   }
-  state.setMeetingRotating(true);
+  meetingStep("rotate");
   state.setMeetingRecorder(null);
   recorder.stop();
   syncMeetingUi();

@@ -6,6 +6,7 @@ import { currentMeetingFilename, requeueMeetingChunk } from "./chunk-queue";
 import { pushMeetingDiagnostic } from "./diagnostics";
 import { persistMeetingDraftState } from "./draft";
 import { syncMeetingUi } from "./panel";
+import { meetingPhase, meetingReadyForFinalize, meetingStep } from "./phase";
 import { setRecordingSessionAccess } from "./session";
 import { DRAFT_KEYS, MIN_MEETING_CHUNK_BYTES, parseMeetingDraft, safeSessionId } from "./session-rules";
 import * as state from "./state";
@@ -71,7 +72,7 @@ function restore(recording: RecoveredRecording): void {
   setRecordingSessionAccess(session.id, session.accessToken);
   state.setMeetingRecordKind(session.kind === "video" ? "video" : "audio");
   state.setMeetingRecorderMimeType(session.mimeType);
-  state.setMeetingReadyForFinalize(session.ready);
+  if (session.ready) meetingStep("recovered");
   state.setMeetingUploadedChunks(Math.max(0, session.uploaded));
   state.setMeetingSavedToDisk(session.savedToDisk);
   requeuePieces(recording);
@@ -80,8 +81,7 @@ function restore(recording: RecoveredRecording): void {
   syncMeetingUi();
 }
 
-const busy = (): boolean =>
-  Boolean(state.meetingRecorder || state.meetingStarting || state.meetingStopping || state.meetingFinalizing || state.meetingSessionId);
+const busy = (): boolean => meetingPhase !== "idle" || state.meetingSessionId !== null;
 
 /** Brings back the newest unfinished recording; true when there was one. */
 export async function recoverMeetingRecording(): Promise<boolean> {
@@ -97,7 +97,7 @@ export async function recoverMeetingRecording(): Promise<boolean> {
   if (!recording || busy()) return false;
   restore(recording);
   if (state.meetingUploadQueue.length > 0) showStatusMessage(tr("record_restore_local"), "info");
-  else if (state.meetingReadyForFinalize) showStatusMessage(tr("record_restore_ready"), "ok");
+  else if (meetingReadyForFinalize()) showStatusMessage(tr("record_restore_ready"), "ok");
   else showStatusMessage(tr("record_restore_pending"), "info");
   return true;
 }

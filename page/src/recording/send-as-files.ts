@@ -15,7 +15,7 @@ import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { CONTAINER_HEAD_BYTES, groupPieceFiles, opensContainer } from "./piece-files";
 import { resetMeetingRecording } from "./reset";
-import { isMeetingSessionAlive } from "./session-life";
+import { currentMeetingEpoch, isMeetingSessionAlive } from "./session-life";
 import { meetingPiecesSending, meetingSessionUnknown, setMeetingPiecesSending } from "./session-unknown";
 import * as state from "./state";
 
@@ -63,7 +63,7 @@ export async function sendMeetingPiecesAsFiles(): Promise<void> {
   const sendEmail = isTicked("#tsSendEmail");
   const sendAudio = isTicked("#tsSendAudio");
   if (!ensureDeliveryAuth(sendEmail, sendAudio)) return;
-  const epoch = state.meetingSessionEpoch;
+  const epoch = currentMeetingEpoch();
   setMeetingPiecesSending(true);
   syncMeetingUi();
   try {

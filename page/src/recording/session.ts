@@ -6,8 +6,9 @@ import { updateChunkStatus } from "./chunk-queue";
 import { makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
 import { persistMeetingDraftState } from "./draft";
 import { syncMeetingUi } from "./panel";
+import { meetingStep } from "./phase";
 import { describeMeetingError, uploadErrorIssue } from "./session-rules";
-import { replaceMeetingUploadError, setMeetingReadyForFinalize, setMeetingSessionAccessToken, setMeetingSessionId } from "./state";
+import { replaceMeetingUploadError, setMeetingSessionAccessToken, setMeetingSessionId } from "./state";
 
 export function setRecordingSessionAccess(sessionId: string | null | undefined, accessToken: string | null | undefined): void {
   setMeetingSessionId(sessionId || null);
@@ -15,8 +16,9 @@ export function setRecordingSessionAccess(sessionId: string | null | undefined, 
   persistMeetingDraftState();
 }
 
-export function markMeetingFinalizeReady(): void {
-  setMeetingReadyForFinalize(true);
+/** The service confirmed the stop of the session that `epoch` belongs to. */
+export function markMeetingFinalizeReady(epoch: number): void {
+  if (!meetingStep("closed", epoch)) return;
   persistMeetingDraftState();
   syncMeetingUi();
 }

@@ -18,8 +18,10 @@ import { syncMeetingUi } from "./panel";
 import { startMeetingRecorderInstance, startMeetingTimers } from "./recorder";
 import { chooseMeetingMimeType, prepareMeetingRecorders } from "./recorder-choice";
 import { startFailureIssue, startFailureKey } from "./recorder-rules";
+import { meetingStep } from "./phase";
 import { resetMeetingRecording } from "./reset";
 import { setRecordingSessionAccess } from "./session";
+import { currentMeetingEpoch } from "./session-life";
 import { acquireAudioStream, acquireVideoStream } from "./sources";
 import { apiRecordingStart } from "./session-api";
 import { safeSessionId } from "./session-rules";
@@ -59,10 +61,11 @@ function showStartPrompt(kind: state.RecordKind, preferMicrophone: boolean, safa
 
 /** Everything after the browser check; any failure here is a start failure. */
 async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state.RecordKind): Promise<void> {
-  state.setMeetingStarting(true);
   syncMeetingUi();
+  // A new session: whatever the last one left goes (kept on this device if unsent).
   resetMeetingRecording();
-  state.setMeetingStarting(true);
+  meetingStep("start");
+  const epoch = currentMeetingEpoch();
   state.setMeetingRecordKind(kind);
   syncMeetingUi();
 
@@ -94,7 +97,11 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
     });
   }
   state.setMeetingChunkTimesliceMs(rotationPeriod(kind));
-  startMeetingRecorderInstance();
+  if (!startMeetingRecorderInstance(epoch)) {
+    // A sign-out meanwhile has ended this start: nothing records for the forgotten session.
+    stream.getTracks().forEach((track) => track.stop());
+    return;
+  }
   startMeetingTimers();
   syncMeetingUi();
 }
@@ -135,8 +142,5 @@ export async function startMeetingRecording(): Promise<void> {
     await openSessionAndRecord(kind, requestedKind);
   } catch (err) {
     handleStartFailure(err, requestedKind);
-  } finally {
-    state.setMeetingStarting(false);
-    syncMeetingUi();
   }
 }

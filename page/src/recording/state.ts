@@ -1,5 +1,5 @@
-// State of a meeting recording and of its upload session. Other modules read the variables and
-// change them only through the setters below.
+// The data of a meeting recording and of its upload session. Other modules read the variables and
+// change them only through the setters below; where the recording stands is its phase (phase.ts).
 
 export type RecordKind = "audio" | "video";
 export type TimerHandle = ReturnType<typeof setInterval>;
@@ -43,34 +43,18 @@ export let meetingStartedAt: number | null = null;
 export let meetingChunkTimesliceMs = 0;
 export let meetingTimerId: TimerHandle | null = null;
 export let meetingChunkTimerId: TimerHandle | null = null;
-export let meetingStarting = false;
-export let meetingRotating = false;
-export let meetingStopping = false;
-export let meetingPaused = false;
 export let meetingStopPromise: Promise<void> | null = null;
 export let meetingEmptyChunkCount = 0;
 
 // The upload session on the service.
 export let meetingSessionId: string | null = null;
 export let meetingSessionAccessToken = "";
-export let meetingReadyForFinalize = false;
 export let meetingChunkIndex = 0;
 export let meetingUploadError = "";
 export let meetingUploadedChunks = 0;
 export let meetingPendingChunks = 0;
-export let meetingFinalizing = false;
-/** Grows at every reset: a step that began under an older value belongs to a forgotten session. */
-export let meetingSessionEpoch = 0;
-/** The service cannot be reached; the queue keeps the chunks and tries again. */
-export let meetingConnectionLost = false;
-/** Retries have ended without an answer; the user may try again (submit) or save to disk. */
-export let meetingUploadStalled = false;
-/** The stop and the chunks still due are being sent (after Stop, or for a recovered session). */
-export let meetingClosing = false;
 /** The service refused the stored sign-in token for this session; its access token is used instead. */
 export let meetingBearerRefused = false;
-/** The service refused a chunk or the stop for good: nothing more is sent, the rest stays on this device. */
-export let meetingUploadRefused = false;
 /** The user has saved what this device holds of the recording to disk. */
 export let meetingSavedToDisk = false;
 /** Closed pieces waiting for the service, in index order; each leaves only once accepted. */
@@ -90,36 +74,15 @@ export const setMeetingStartedAt = (value: number | null): void => void (meeting
 export const setMeetingChunkTimesliceMs = (value: number): void => void (meetingChunkTimesliceMs = value);
 export const setMeetingTimerId = (value: TimerHandle | null): void => void (meetingTimerId = value);
 export const setMeetingChunkTimerId = (value: TimerHandle | null): void => void (meetingChunkTimerId = value);
-export const setMeetingStarting = (value: boolean): void => void (meetingStarting = value);
-export const setMeetingRotating = (value: boolean): void => void (meetingRotating = value);
-export const setMeetingStopping = (value: boolean): void => void (meetingStopping = value);
-export const setMeetingPaused = (value: boolean): void => void (meetingPaused = value);
 export const setMeetingStopPromise = (value: Promise<void> | null): void => void (meetingStopPromise = value);
 export const setMeetingEmptyChunkCount = (value: number): void => void (meetingEmptyChunkCount = value);
 export const setMeetingSessionId = (value: string | null): void => void (meetingSessionId = value);
 export const setMeetingSessionAccessToken = (value: string): void => void (meetingSessionAccessToken = value);
-export const setMeetingReadyForFinalize = (value: boolean): void => void (meetingReadyForFinalize = value);
 export const setMeetingChunkIndex = (value: number): void => void (meetingChunkIndex = value);
 export const replaceMeetingUploadError = (value: string): void => void (meetingUploadError = value);
 export const setMeetingUploadedChunks = (value: number): void => void (meetingUploadedChunks = value);
 export const setMeetingPendingChunks = (value: number): void => void (meetingPendingChunks = value);
-export const setMeetingFinalizing = (value: boolean): void => void (meetingFinalizing = value);
-export const nextMeetingSessionEpoch = (): number => (meetingSessionEpoch += 1);
-export const setMeetingConnectionLost = (value: boolean): void => void (meetingConnectionLost = value);
-export const setMeetingUploadStalled = (value: boolean): void => void (meetingUploadStalled = value);
-export const setMeetingClosing = (value: boolean): void => void (meetingClosing = value);
 export const setMeetingBearerRefused = (value: boolean): void => void (meetingBearerRefused = value);
-export const setMeetingUploadRefused = (value: boolean): void => void (meetingUploadRefused = value);
 export const setMeetingSavedToDisk = (value: boolean): void => void (meetingSavedToDisk = value);
 export const setMeetingUploadQueue = (value: QueuedChunk[]): void => void (meetingUploadQueue = value);
 export const setMeetingDiagnostics = (value: MeetingDiagnosticEntry[]): void => void (meetingDiagnostics = value);
-
-/** A recording that starts, runs, is paused or rotates keeps the form in record mode. */
-export function meetingPinsRecordMode(): boolean {
-  return meetingStarting || meetingRecorder !== null || meetingRotating;
-}
-
-/** From the Start click until the session is finished, abandoned or reset. */
-export function meetingUnderWay(): boolean {
-  return meetingStarting || meetingRecorder !== null || meetingRotating || meetingStopping || meetingClosing || meetingFinalizing;
-}

@@ -10,14 +10,12 @@ import { syncMeetingUi } from "./panel";
 import { cutMeetingPiece } from "./pieces";
 import { pauseMeetingRotationTimers } from "./recorder";
 import { finishedRecordingName } from "./recorder-rules";
+import { meetingPhase, meetingStep } from "./phase";
 import { markMeetingFinalizeReady, setMeetingUploadError } from "./session";
 import { apiRecordingStop } from "./session-api";
-import { isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
+import { currentMeetingEpoch, isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
 import * as state from "./state";
 import { judgeUploadFailure, markConnectionRestored, retryForAWhile } from "./upload-retry";
-
-/** False when no stop call waits to clear the flag: a stop during a rotation, or a failed recorder. */
-let stopAwaited = false;
 
 const stopTracks = (stream: MediaStream | null): void => stream?.getTracks().forEach((track) => track.stop());
 
@@ -40,43 +38,46 @@ async function sendStop(sessionId: string, epoch: number): Promise<boolean> {
   }
 }
 
+/** Sends the queued chunks, then the stop; true when the service confirmed the stop. */
+async function sendRemainder(sessionId: string, epoch: number): Promise<boolean> {
+  if ((await drainMeetingQueue()) !== "done" || !isMeetingSessionAlive(epoch)) return false;
+  if (state.meetingUploadedChunks === 0) {
+    setMeetingUploadError(tr("err_record_chunk_empty"), new Error("empty_chunk"), { stage: "apiRecordingStop" });
+    return false;
+  }
+  if (!(await sendStop(sessionId, epoch))) return false;
+  pushMeetingDiagnostic("info", "recording_stop_ok", "server session marked as stopped");
+  return true;
+}
+
 /**
- * Sends the queued chunks, then the stop; true when the session is ready for finalize. Failures
- * are told by the queue (outage, refusal) or here; the data stays on this device.
+ * Closes the session: after a stop, or for a session without a recorder (recovered, or left by an
+ * outage). True when it is ready for finalize. Failures are told by the queue (outage, refusal)
+ * or here; the data stays on this device.
  */
 export async function closeMeetingSession(): Promise<boolean> {
-  const epoch = state.meetingSessionEpoch;
+  const epoch = currentMeetingEpoch();
   const sessionId = state.meetingSessionId;
-  if (!sessionId) return false;
-  state.setMeetingClosing(true);
+  if (!meetingStep("close", epoch)) return false;
   syncMeetingUi();
+  let ready = false;
   try {
-    if ((await drainMeetingQueue()) !== "done" || !isMeetingSessionAlive(epoch)) return false;
-    if (state.meetingUploadedChunks === 0) {
-      setMeetingUploadError(tr("err_record_chunk_empty"), new Error("empty_chunk"), { stage: "apiRecordingStop" });
-      return false;
-    }
-    if (!(await sendStop(sessionId, epoch))) return false;
-    pushMeetingDiagnostic("info", "recording_stop_ok", "server session marked as stopped");
-    markMeetingFinalizeReady();
-    return true;
+    ready = sessionId !== null && (await sendRemainder(sessionId, epoch));
   } finally {
-    if (isMeetingSessionAlive(epoch)) {
-      state.setMeetingClosing(false);
-      syncMeetingUi();
-    }
+    if (ready) markMeetingFinalizeReady(epoch);
+    else if (meetingStep("closeFailed", epoch)) syncMeetingUi();
   }
+  return ready;
 }
 
 async function closeAfterStop(): Promise<void> {
-  const epoch = state.meetingSessionEpoch;
+  const epoch = currentMeetingEpoch();
   retryForAWhile();
   try {
     await closeMeetingSession();
   } finally {
     if (isMeetingSessionAlive(epoch)) {
       state.setMeetingStopPromise(null);
-      if (!stopAwaited) state.setMeetingStopping(false);
       syncMeetingUi();
     }
   }
@@ -84,7 +85,6 @@ async function closeAfterStop(): Promise<void> {
 
 /** The last instance has stopped (its final piece is queued): end the capture and close the session. */
 export function runFinalStopFlow(recorder: state.MeetingRecorder | null): void {
-  state.setMeetingRotating(false);
   pushMeetingDiagnostic("info", "recorder_stop", "final stop received");
   stopTracks(state.meetingStream);
   state.setMeetingStream(null);
@@ -102,9 +102,7 @@ export function runFinalStopFlow(recorder: state.MeetingRecorder | null): void {
 export function endRecordingAfterRecorderFailure(err: unknown): void {
   pushMeetingDiagnostic("error", "recorder_failed", describeMeetingError(err));
   showStatusMessage(tr("record_stopped_by_browser"), "error");
-  stopAwaited = false;
-  state.setMeetingStopping(true);
-  state.setMeetingRotating(false);
+  if (!meetingStep("stop")) return;
   state.setMeetingRecorder(null);
   pauseMeetingRotationTimers();
   cutMeetingPiece(true);
@@ -118,20 +116,18 @@ function nextStopEvent(recorder: state.MeetingRecorder): Promise<void> {
 export async function stopMeetingRecording(): Promise<void> {
   const recorder = state.meetingRecorder;
   if (!recorder) {
-    if (state.meetingRotating && state.meetingStream) {
+    // The old instance of a rotation is ending: its stop event runs the final stop flow.
+    if (meetingPhase === "rotating" && state.meetingStream) {
       pushMeetingDiagnostic("info", "stop_requested_during_rotation", "waiting for recorder rotation to complete");
-      stopAwaited = false;
-      state.setMeetingStopping(true);
+      meetingStep("stop");
       pauseMeetingRotationTimers();
       syncMeetingUi();
     }
     return;
   }
-  const epoch = state.meetingSessionEpoch;
+  const epoch = currentMeetingEpoch();
+  if (!meetingStep("stop", epoch)) return;
   try {
-    stopAwaited = true;
-    state.setMeetingStopping(true);
-    state.setMeetingPaused(false);
     pushMeetingDiagnostic("info", "stop_requested", "user requested stop");
     state.setMeetingRecorder(null);
     pauseMeetingRotationTimers();
@@ -147,10 +143,9 @@ export async function stopMeetingRecording(): Promise<void> {
     }
     await state.meetingStopPromise;
     pushMeetingDiagnostic("info", "stop_completed", "recording stop flow finished");
-  } finally {
-    if (isMeetingSessionAlive(epoch)) {
-      state.setMeetingStopping(false);
-      syncMeetingUi();
-    }
+  } catch (err) {
+    // The flow broke before its close could end the stop: the session stays, as after a failed close.
+    if (meetingStep("closeFailed", epoch)) syncMeetingUi();
+    throw err;
   }
 }

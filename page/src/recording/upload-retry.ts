@@ -7,6 +7,7 @@ import type { I18nKey } from "../core/texts";
 import { showStatusMessage } from "../core/status";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
+import { moveUploadLink } from "./phase";
 import { setMeetingUploadError } from "./session";
 import { isMeetingSessionAlive } from "./session-life";
 import { markMeetingSessionUnknown } from "./session-unknown";
@@ -26,12 +27,11 @@ export function retryWithoutLimit(): void {
 /** From the stop, or from a user's "try again", the queue keeps trying by itself for a while. */
 export function retryForAWhile(): void {
   retryDeadline = Date.now() + MEETING_RETRY_AFTER_STOP_MS;
-  state.setMeetingUploadStalled(false);
+  moveUploadLink("tryAgain");
 }
 
 function markConnectionLost(err: unknown): void {
-  if (state.meetingConnectionLost) return;
-  state.setMeetingConnectionLost(true);
+  if (!moveUploadLink("failed")) return;
   pushMeetingDiagnostic("warn", "connection_lost", describeMeetingError(err));
   setAssistantRuntimeIssue("network", { mode: "record" });
   showStatusMessage(tr("record_connection_lost"), "error");
@@ -39,8 +39,7 @@ function markConnectionLost(err: unknown): void {
 }
 
 export function markConnectionRestored(): void {
-  if (!state.meetingConnectionLost) return;
-  state.setMeetingConnectionLost(false);
+  if (!moveUploadLink("answered")) return;
   pushMeetingDiagnostic("info", "connection_restored", "the service answers again");
   showStatusMessage(tr("record_uploading"), "info");
   syncMeetingUi();
@@ -57,8 +56,7 @@ export async function judgeUploadFailure(
   if (!isMeetingSessionAlive(epoch)) return "forgotten";
   const status = recordingErrorStatus(err);
   if (status !== null && isPermanentRecordingStatus(status)) {
-    state.setMeetingUploadRefused(true);
-    state.setMeetingConnectionLost(false);
+    moveUploadLink("refusedForGood");
     // A forgotten session: what this device still holds can go up as new files instead.
     const unknown = status === 404 && state.meetingUploadQueue.length > 0;
     if (unknown) markMeetingSessionUnknown();
@@ -68,7 +66,7 @@ export async function judgeUploadFailure(
   }
   markConnectionLost(err);
   if (retryDeadline !== null && Date.now() >= retryDeadline) {
-    state.setMeetingUploadStalled(true);
+    moveUploadLink("gaveUp");
     pushMeetingDiagnostic("warn", "upload_stalled", describeMeetingError(err), extra);
     showStatusMessage(tr("record_upload_stalled"), "error");
     syncMeetingUi();
