@@ -1,10 +1,19 @@
 // Which recorder records: the web view's MediaRecorder wherever it writes WebM or Opus, else, for
 // audio, the encoded recorder. Chosen by what the web view can do, never by its name.
 import { isSafariBrowser, preferredRecordingMimeTypes } from "./browser";
+import { pushMeetingDiagnostic } from "./diagnostics";
 import { encodedCaptureOf } from "./encoded-capture";
 import { ENCODED_RECORDING_TYPE, canRecordEncoded, createEncodedRecorder } from "./encoded-recorder";
 import { chooseRecordingMimeType } from "./recorder-rules";
 import type { MeetingRecorder, RecordKind } from "./state";
+
+const PROBE_SLICE_MS = 100;
+// Generous: a busy machine may take seconds for the first slice of a recorder that works.
+const PROBE_LIMIT_MS = 3000;
+
+// Some engines' MediaRecorder claims WebM or Opus yet delivers no bytes (WebKitGTK over an older
+// GStreamer). That is a fact of the engine, learnt once from the first recording's own stream.
+let mediaRecorderDelivers: boolean | undefined;
 
 function mediaRecorderTypeTest(): ((type: string) => boolean) | null {
   return typeof MediaRecorder.isTypeSupported === "function" ? (type) => MediaRecorder.isTypeSupported(type) : null;
@@ -12,21 +21,58 @@ function mediaRecorderTypeTest(): ((type: string) => boolean) | null {
 
 const writesWebmOrOpus = (type: string): boolean => /webm|opus/i.test(type);
 
+/** True when a short recording of the stream's audio yields no byte within the limit. */
+function probeDeliversNothing(stream: MediaStream, mimeType: string): Promise<boolean> {
+  return new Promise((resolve) => {
+    let recorder: MediaRecorder;
+    try {
+      recorder = new MediaRecorder(new MediaStream(stream.getAudioTracks()), { mimeType });
+      recorder.start(PROBE_SLICE_MS);
+    } catch {
+      resolve(true);
+      return;
+    }
+    const finish = (nothing: boolean): void => {
+      clearTimeout(limit);
+      recorder.ondataavailable = null;
+      recorder.onerror = null;
+      if (recorder.state !== "inactive") recorder.stop();
+      resolve(nothing);
+    };
+    const limit = setTimeout(() => finish(true), PROBE_LIMIT_MS);
+    recorder.ondataavailable = (event) => {
+      if (event.data.size > 0) finish(false);
+    };
+    recorder.onerror = () => finish(true);
+  });
+}
+
+async function mediaRecorderWorks(stream: MediaStream, mimeType: string): Promise<boolean> {
+  if (mediaRecorderDelivers === undefined) {
+    mediaRecorderDelivers = !(await probeDeliversNothing(stream, mimeType));
+    if (!mediaRecorderDelivers) pushMeetingDiagnostic("warn", "recorder_probe_empty", `mime=${mimeType}`);
+  }
+  return mediaRecorderDelivers;
+}
+
 /** The type of a new recording; Safari's own MP4 recording stays as it is. */
-export function chooseMeetingMimeType(kind: RecordKind): string {
+async function chooseMeetingMimeType(stream: MediaStream, kind: RecordKind): Promise<string> {
   const chosen = chooseRecordingMimeType(preferredRecordingMimeTypes(kind), mediaRecorderTypeTest());
-  if (kind === "audio" && !writesWebmOrOpus(chosen) && !isSafariBrowser() && canRecordEncoded()) return ENCODED_RECORDING_TYPE;
-  return chosen;
+  if (kind !== "audio" || isSafariBrowser() || !canRecordEncoded()) return chosen;
+  if (writesWebmOrOpus(chosen) && (await mediaRecorderWorks(stream, chosen))) return chosen;
+  return ENCODED_RECORDING_TYPE;
 }
 
 function recordsEncoded(mimeType: string): boolean {
   const test = mediaRecorderTypeTest();
-  return mimeType === ENCODED_RECORDING_TYPE && test !== null && !test(mimeType);
+  return mimeType === ENCODED_RECORDING_TYPE && (mediaRecorderDelivers === false || (test !== null && !test(mimeType)));
 }
 
-/** Whatever the recorders of a new recording need before the first one starts. */
-export async function prepareMeetingRecorders(stream: MediaStream, mimeType: string): Promise<void> {
+/** The type of a new recording over the stream, with whatever its recorders need before the first one starts. */
+export async function prepareMeetingRecorders(stream: MediaStream, kind: RecordKind): Promise<string> {
+  const mimeType = await chooseMeetingMimeType(stream, kind);
   if (recordsEncoded(mimeType)) await encodedCaptureOf(stream);
+  return mimeType;
 }
 
 /** One recorder instance over the stream; throws when it cannot be made. */

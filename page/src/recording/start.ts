@@ -16,7 +16,7 @@ import {
 import { clearMeetingDiagnostics, describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic, recentMeetingDiagnostics } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { startMeetingRecorderInstance, startMeetingTimers } from "./recorder";
-import { chooseMeetingMimeType, prepareMeetingRecorders } from "./recorder-choice";
+import { prepareMeetingRecorders } from "./recorder-choice";
 import { startFailureIssue, startFailureKey } from "./recorder-rules";
 import { meetingStep } from "./phase";
 import { resetMeetingRecording } from "./reset";
@@ -81,8 +81,7 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
   const stream = kind === "video" ? await acquireVideoStream() : await acquireAudioStream(preferMicrophone);
   if (!stream) return;
 
-  const mimeType = chooseMeetingMimeType(kind);
-  await prepareMeetingRecorders(stream, mimeType);
+  const mimeType = await prepareMeetingRecorders(stream, kind);
   state.setMeetingStream(stream);
   state.setMeetingRecorderMimeType(mimeType);
   pushMeetingDiagnostic("info", "recording_stream_ready", `mime=${mimeType || "browser-default"}`, {

@@ -127,3 +127,36 @@ test("while recording: the elapsed minutes are never cut, and leaving record mod
   await expect(page.locator("#tsStartBtn")).toBeDisabled();
   await stopRecording(page);
 });
+
+// An engine whose MediaRecorder claims WebM yet hands out no data must still record, through the
+// page's own encoder; an engine whose MediaRecorder works keeps it.
+for (const { engine, delivers } of [
+  { engine: "a MediaRecorder that records", delivers: true },
+  { engine: "a MediaRecorder that claims WebM and delivers nothing", delivers: false },
+]) {
+  test(`with ${engine}, the recording arrives as WebM chunks`, async ({ page, openPage, devservice }) => {
+    await page.addInitScript((delivers) => {
+      const counted = window as unknown as { __mediaRecorders: number };
+      counted.__mediaRecorders = 0;
+      class CountedRecorder extends MediaRecorder {
+        constructor(stream: MediaStream, options?: MediaRecorderOptions) {
+          super(stream, options);
+          counted.__mediaRecorders += 1;
+          if (!delivers) this.addEventListener("dataavailable", (event) => event.stopImmediatePropagation());
+        }
+      }
+      window.MediaRecorder = CountedRecorder;
+    }, delivers);
+    await openPage();
+    await startRecording(page);
+    await recordFor(page, 3000);
+    await stopRecording(page);
+
+    const [first] = await chunkEvents(devservice);
+    expect([first.index, first.name, first.head, first.bytes > 1024]).toEqual([0, "meeting-audio-chunk-000000.webm", WEBM_HEADER, true]);
+    // The probe is one recorder; the recording proper adds its own only where it delivers.
+    const made = await page.evaluate(() => (window as unknown as { __mediaRecorders: number }).__mediaRecorders);
+    expect(delivers ? made >= 2 : made === 1).toBe(true);
+    expect((await diagnosticCodes(page)).includes("recorder_probe_empty")).toBe(!delivers);
+  });
+}
