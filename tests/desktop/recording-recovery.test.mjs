@@ -1,4 +1,6 @@
 import assert from "node:assert/strict";
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { test } from "node:test";
 import { startDevService } from "./support/devservice.mjs";
 import { driveHost, newProfile, origin } from "./support/host.mjs";
@@ -67,6 +69,39 @@ test("the host killed while a recording is being sent offers, started again, to 
     );
     const [finalize] = await service.events("recording_finalize");
     assert.equal(finalize.bytes, SLICE_BYTES * SLICES);
+  } finally {
+    await host.close();
+    await service.stop();
+  }
+});
+
+test("a recording kept on this device, saved to disk, lands in the user's download folder beside a file of its name", async () => {
+  const service = await startDevService();
+  const profile = newProfile();
+  const home = dirname(profile.XDG_DATA_HOME);
+  const downloads = join(home, "Загрузки");
+  const config = join(home, "config");
+  mkdirSync(config);
+  writeFileSync(join(config, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  // A file of the same name is already there and must stay as it was.
+  const name = "meeting-audio-chunk-000000.mp4";
+  mkdirSync(downloads);
+  writeFileSync(join(downloads, name), "older");
+  const host = await driveHost(profile, { env: { QUILLO_SERVICE_URL: service.url, XDG_CONFIG_HOME: config } });
+  try {
+    await leaveUnfinishedRecording(host, service);
+    await host.page.navigate(`${origin}/`);
+    await waitFor(async () => (await text(host, "#tsActionStatusText")).startsWith(RECOVERED), "the recording to be found");
+    await host.page.click("#tsRecordSave");
+
+    const saved = join(downloads, "meeting-audio-chunk-000000 (1).mp4");
+    const size = SLICE_BYTES * SLICES;
+    await waitFor(() => existsSync(saved) && statSync(saved).size === size, "the saved file");
+    const expected = Buffer.concat(Array.from({ length: SLICES }, (_, seq) => Buffer.alloc(SLICE_BYTES, seq + 1)));
+    assert.ok(readFileSync(saved).equals(expected));
+    assert.equal(readFileSync(join(downloads, name), "utf8"), "older");
+    assert.deepEqual(readdirSync(downloads).sort(), [name, "meeting-audio-chunk-000000 (1).mp4"].sort());
+    assert.equal(await text(host, "#tsActionStatusText"), `Запись сохранена на диск: ${name}`);
   } finally {
     await host.close();
     await service.stop();

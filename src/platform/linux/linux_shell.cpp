@@ -3,6 +3,7 @@
 #include "core/main_thread.hpp"
 #include "core/page_origin.hpp"
 #include "platform/linux/audio/system_sound_device.hpp"
+#include "platform/linux/downloads.hpp"
 #include "platform/linux/gtk_util.hpp"
 #include "platform/linux/media_permissions.hpp"
 #include "platform/linux/navigation_policy.hpp"
@@ -115,6 +116,7 @@ Result<int> run_shell(ShellRegistrations registrations) {
   WebKitUserContentManager* content =
       linux_shell::create_content_manager(context, *registrations.bridge, registrations.open_link, media);
   WebKitWebContext* web_context = linux_shell::create_web_context(context, why_no_sandbox.get());
+  linux_shell::save_downloads_to_user_folder(web_context);
   auto window = std::make_unique<linux_shell::MainWindow>(
       context.window, web_context, content, registrations.automation,
       registrations.on_close_requested);
