@@ -24,10 +24,11 @@ export default defineConfig({
   forbidOnly: Boolean(process.env.CI),
   reporter: [["list"]],
   outputDir: join(repoRoot, "build", "page-test-results"),
-  // Limits for a loaded two-core machine, where one step of a flow can take ten times its usual
-  // time; a passing test takes no longer for them, since every step waits for its own condition.
+  // Limits for a loaded two-core machine (load averages of 40 to 60 were seen), where one step of a
+  // flow can take twenty times its usual time; a passing test takes no longer for them, since
+  // every step waits for its own condition.
   timeout: 90_000,
-  expect: { timeout: 15_000 },
+  expect: { timeout: 30_000 },
   projects: [
     {
       name: "unit",

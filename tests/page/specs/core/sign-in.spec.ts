@@ -1,5 +1,5 @@
 import type { DevService } from "../../devservice-process";
-import { holdPageClock } from "../../waits";
+import { answerRead, holdPageClock, watchAnswers } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { requestCode, signInThroughDialog } from "../../sign-in-dialog";
 
@@ -13,8 +13,8 @@ async function lastCodeEntry(devservice: DevService, email: string): Promise<{ s
 
 test("signing in: the code step shows at once, the address goes normalised, the header follows, sign-out undoes it", async ({ openPage, devservice }) => {
   const page = await openPage();
-  // Long enough for the checks of the waiting dialog on a busy machine.
-  await devservice.fault({ path: "/api/auth/start", delay_ms: 4_000, count: 1 });
+  // Held by the stand-in while the waiting dialog is checked, however slow the machine.
+  const held = await devservice.fault({ path: "/api/auth/start", hold: true, count: 1 });
   await requestCode(page, "  New.User@Example.COM ");
 
   await expect(page.locator("#tsModal")).toHaveAttribute("aria-hidden", "false");
@@ -24,6 +24,7 @@ test("signing in: the code step shows at once, the address goes normalised, the 
   await expect(page.locator("#authVerify")).toBeDisabled();
   await expect(page.locator("#authCode")).toBeFocused();
 
+  await devservice.release(held);
   await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.");
   await expect(page.locator("#authVerify")).toBeEnabled();
   await expect(page.locator("#tsAuthTimer")).toHaveText(/^Код действует ещё: 0[45]:\d\d$/);
@@ -74,18 +75,21 @@ test("the re-read after sign-in keeps the user signed in through an outage, and 
   }
 });
 
-test("an answer to an older code request is dropped", async ({ openPage, devservice }) => {
-  const page = await openPage();
-  await devservice.fault({ path: "/api/auth/start", delay_ms: 4_000, count: 1 });
+test("an answer to an older code request is dropped", async ({ page, openPage, devservice }) => {
+  await watchAnswers(page);
+  await openPage();
+  // The older request is answered only once the newer one has been.
+  const slow = await devservice.fault({ path: "/api/auth/start", hold: true, count: 1 });
   await requestCode(page, "slow@example.com");
   await page.locator('#tsModalStepCode [data-close]').click();
   await requestCode(page, "fast@example.com");
   await expect(page.locator("#tsAuthHint")).toHaveText("Введите код из письма.");
   const fast = await lastCodeEntry(devservice, "fast@example.com");
 
-  // Wait until the slow request has been answered too.
-  await expect.poll(async () => (await devservice.requests("/api/auth/start")).map((r) => r.status)).toEqual([200, 200]);
-  await page.waitForTimeout(200);
+  await devservice.release(slow);
+  // Until the page has read the slow answer too, and done all it does with it.
+  await answerRead(page, "/api/auth/start", 2);
+  expect((await devservice.requests("/api/auth/start")).map((r) => r.status)).toEqual([200, 200]);
   expect(await page.evaluate(() => localStorage.getItem("ts_session"))).toBe(fast.session_id);
   await expect(page.locator("#authSend")).toBeEnabled();
 
@@ -197,7 +201,8 @@ test("a code sent after the service's own expiry shows the expiry text", async (
 
 test("confirming before the code request has answered asks to wait", async ({ openPage, devservice }) => {
   const page = await openPage();
-  await devservice.fault({ path: "/api/auth/start", delay_ms: 1_500, count: 1 });
+  // Held by the stand-in until the end: the code request is still unanswered at the confirm.
+  await devservice.fault({ path: "/api/auth/start", hold: true, count: 1 });
   await requestCode(page, "wait@example.com");
   await page.locator("#authCode").fill("123456");
   // The button is disabled while the request runs; the handler still guards a missing session.
@@ -207,4 +212,5 @@ test("confirming before the code request has answered asks to wait", async ({ op
   });
   await expect(page.locator("#tsAuthError")).toHaveText("Код ещё отправляется. Подождите пару секунд.");
   expect(await devservice.requests("/api/auth/verify")).toEqual([]);
+  await devservice.release();
 });

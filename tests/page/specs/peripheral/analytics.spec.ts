@@ -104,13 +104,13 @@ test("every tag blocked: the queues keep their calls, sign-up sends Lead, and ea
   await chooseFileMode(page);
   await chooseFile(page, wav);
   await submit(page, "background");
-  await expect(statusLine(page)).toHaveText(/^Фоновая транскрибация завершена/, { timeout: 10_000 });
+  await expect(statusLine(page)).toHaveText(/^Фоновая транскрибация завершена/);
 
   await devservice.configure({ job_failure: "Source vanished" });
   await page.locator('.ts__toggleBtn[data-mode="link"]').click();
   await page.locator("#tsLink").fill("https://media.example/vanishing");
   await submit(page, "background");
-  await expect(statusLine(page)).toHaveText(/Source vanished$/, { timeout: 10_000 });
+  await expect(statusLine(page)).toHaveText(/Source vanished$/);
 
   expect(await pageEvents(page)).toEqual([
     { event: "auth_success", auth_method: "email_otp", auth_intent: "sign_up", user_status: "new" },

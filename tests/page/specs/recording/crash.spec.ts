@@ -44,7 +44,7 @@ test("a browser killed at minute 7 comes back with everything stored up to the l
     let gone = false;
     context.on("close", () => (gone = true));
     killBrowser(profile);
-    await expect.poll(() => gone, { timeout: 10_000 }).toBe(true);
+    await expect.poll(() => gone).toBe(true);
     ({ context, page } = await openProfile(profile, devservice.url));
     await page.goto(devservice.url + "/");
     await expect(statusLine(page)).toContainText("Найдена незавершённая запись, сохранённая на этом устройстве.");

@@ -64,9 +64,7 @@ test("a sign-out ends the chunk upload under way; its late answer writes nothing
   await expect(statusLine(page)).toHaveText("Вы вышли");
   // The page's own request ends (answered or aborted): any late answer has been handed to the page by then.
   await chunkSettled;
-  await expect.poll(async () => (await devservice.requests("/api/recordings/")).filter((request) => request.path.endsWith("/chunk")).length, {
-    timeout: 10_000,
-  }).toBe(1);
+  await expect.poll(async () => (await devservice.requests("/api/recordings/")).filter((request) => request.path.endsWith("/chunk")).length).toBe(1);
   await expect(statusLine(page)).toHaveText("Вы вышли");
   await expect(page.locator("#tsChunkStatus")).toBeHidden();
   await expect(recordStatus(page)).toHaveText("Готово к записи встречи.");
