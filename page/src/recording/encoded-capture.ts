@@ -3,6 +3,7 @@
 // sound from the frame the capture's clock shows when it begins to the frame it shows when it
 // ends, so a file lasts exactly as long as its recorder ran; the next listener begins where the
 // last one ended, so a rotation loses nothing.
+import { recordingAudioContext } from "./audio-context";
 import { CAPTURE_CHANNELS, CAPTURE_PROCESSOR, captureModuleUrl, type SoundBlock } from "./capture-worklet";
 import { OPUS_RATE } from "./opus-packets";
 
@@ -36,7 +37,7 @@ function within(block: SoundBlock, from: number, to: number): Float32Array[] {
 }
 
 async function openCapture(stream: MediaStream): Promise<EncodedCapture> {
-  const context = new AudioContext({ sampleRate: OPUS_RATE });
+  const context = recordingAudioContext({ sampleRate: OPUS_RATE });
   const moduleUrl = captureModuleUrl();
   try {
     await context.audioWorklet.addModule(moduleUrl);
@@ -45,7 +46,7 @@ async function openCapture(stream: MediaStream): Promise<EncodedCapture> {
   }
   if (context.state === "suspended") await context.resume().catch(() => undefined);
   const node = new AudioWorkletNode(context, CAPTURE_PROCESSOR, { channelCount: CAPTURE_CHANNELS, channelCountMode: "explicit" });
-  // Connected to the output so that the graph pulls it; the node itself writes silence.
+  // Connected to the destination so that the graph pulls it; the node itself writes silence.
   context.createMediaStreamSource(stream).connect(node).connect(context.destination);
 
   const now = (): number => Math.round(context.currentTime * context.sampleRate);

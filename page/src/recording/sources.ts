@@ -4,6 +4,7 @@ import { showStatusMessage } from "../core/status";
 import { tr } from "../core/i18n";
 import { hasDisplayMedia, hasUserMedia, isSafariBrowser, systemSoundDeviceLabel, videoUnavailableInApp } from "./browser";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
+import { recordingAudioContext } from "./audio-context";
 import { resetMeetingRecording } from "./reset";
 import * as state from "./state";
 
@@ -37,8 +38,6 @@ async function requestDisplay(detail: string): Promise<MediaStream> {
   return keepSource(await navigator.mediaDevices.getDisplayMedia({ video: true, audio: true }));
 }
 
-type AudioContextConstructor = typeof AudioContext;
-
 export async function createMixedAudioStream({
   systemStream,
   micStream,
@@ -48,10 +47,7 @@ export async function createMixedAudioStream({
   micStream: MediaStream | null;
   includeVideo?: boolean;
 }): Promise<MediaStream> {
-  const Context: AudioContextConstructor | undefined =
-    window.AudioContext ?? (window as unknown as { webkitAudioContext?: AudioContextConstructor }).webkitAudioContext;
-  if (!Context) throw new Error("audio_context_unsupported");
-  const context = new Context();
+  const context = recordingAudioContext();
   state.setMeetingAudioContext(context);
   if (context.state === "suspended") await context.resume().catch(() => undefined);
   const destination = context.createMediaStreamDestination();

@@ -23,7 +23,7 @@ test("a disabled primary button keeps its gradient at opacity .62 and does not l
   expect(await css(start, "cursor")).toBe("default");
 });
 
-test("the record dot is gone while hidden and pulses once shown", async ({ openPage }) => {
+test("the record dot is gone while hidden and holds still once shown, as does the status dot", async ({ openPage }) => {
   const page = await openPage();
   const dot = page.locator("#tsRecordDot");
   await expect(dot).toHaveAttribute("hidden", "");
@@ -32,8 +32,14 @@ test("the record dot is gone while hidden and pulses once shown", async ({ openP
 
   await dot.evaluate((element) => element.removeAttribute("hidden"));
   await expect(dot).toBeVisible();
-  expect(await css(dot, "animation-name")).toBe("tsRecordPulse");
+  expect(await css(dot, "animation-name")).toBe("none");
+  expect(await css(dot, "background-color")).toBe("rgb(255, 77, 79)");
   expect(await css(dot, "width")).toBe("10px");
+  // An endless pulse would redraw every frame of a long recording.
+  await page.locator("#tsActionStatus").evaluate((line: HTMLElement) => (line.style.display = "flex"));
+  expect(await css(page.locator(".ts__action-dot"), "animation-name")).toBe("none");
+  await dot.evaluate((element) => element.setAttribute("hidden", ""));
+  expect(await css(page.locator(".ts__action-dot"), "animation-name")).toBe("tsPulse");
 });
 
 test("the mobile note and full-width buttons appear at 640 px, not at 641 px", async ({ openPage }) => {
