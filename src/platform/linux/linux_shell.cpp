@@ -4,11 +4,11 @@
 #include "core/page_origin.hpp"
 #include "platform/linux/audio/system_sound_device.hpp"
 #include "platform/linux/downloads.hpp"
-#include "platform/linux/gtk_util.hpp"
 #include "platform/linux/media_permissions.hpp"
 #include "platform/linux/navigation_policy.hpp"
 #include "platform/linux/screen_cast.hpp"
 #include "platform/linux/script_bridge.hpp"
+#include "platform/linux/start_images.hpp"
 #include "platform/linux/tray_indicator.hpp"
 #include "platform/linux/web_context.hpp"
 #include "platform/linux/web_sandbox.hpp"
@@ -17,31 +17,10 @@
 
 #include <cstdlib>
 #include <future>
+#include <memory>
 
 namespace quillo {
 namespace linux_shell {
-namespace {
-
-GdkPixbuf* decode_png(const std::vector<unsigned char>& png) {
-  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  if (!gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), nullptr) ||
-      !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
-    return nullptr;
-  }
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  return pixbuf == nullptr ? nullptr : GDK_PIXBUF(g_object_ref(pixbuf));
-}
-
-Result<GObjectPtr<GdkPixbuf>> page_icon(const EmbeddedContext& context) {
-  auto answer = context.assets.answer(context.page_icon);
-  if (!answer) return Error{answer.error()};
-  GObjectPtr<GdkPixbuf> icon(decode_png(answer.value().body));
-  if (!icon) return Error{"cannot decode the page icon"};
-  return icon;
-}
-
-}  // namespace
-
 Window* LinuxShell::find_window(std::string_view label) {
   expect_main_thread();
   if (main_window_ && main_window_->label() == label) return main_window_.get();
@@ -54,23 +33,38 @@ Status LinuxShell::add_tray_icon(TrayIconSpec spec) {
   return Done{};
 }
 
+LinuxShell::~LinuxShell() {
+  // Its result is posted to a loop that no longer turns; only the thread itself is waited for.
+  if (images_worker_.joinable()) images_worker_.join();
+}
+
 void LinuxShell::finish_start() {
+  expect_main_thread();
   // Quit before the page finished loading: the loop may still turn during teardown.
   if (gtk_main_level() == 0) return;
-  auto icon = page_icon(context_);
-  if (icon && main_window_) main_window_->set_icon(icon.value().get());
+  const bool with_tray = pending_tray_.has_value();
+  images_worker_ = std::thread([this, with_tray] {
+    auto images = std::make_shared<Result<StartImages>>(make_start_images(context_, with_tray));
+    post_to_main([this, images] {
+      if (gtk_main_level() == 0 || !main_window_) return;
+      main_window_->after_next_frame([this, images] { use_start_images(std::move(*images)); });
+    });
+  });
+}
+
+void LinuxShell::use_start_images(Result<StartImages> images) {
+  expect_main_thread();
+  if (images) main_window_->set_icon(images.value().icon.get());
   if (!pending_tray_) return;
-  const Status built = icon ? build_tray(icon.value().get()) : Status{Error{icon.error()}};
+  const Status built = images ? build_tray(std::move(images).value()) : Status{Error{images.error()}};
   if (!built) {
     failure_ = built.error();
     exit(1);
   }
 }
 
-Status LinuxShell::build_tray(GdkPixbuf* icon) {
-  auto files = write_tray_icons(context_.app_id, icon);
-  if (!files) return Error{files.error()};
-  auto tray = TrayIndicator::create(std::move(*pending_tray_), context_.app_id, std::move(files).value());
+Status LinuxShell::build_tray(StartImages images) {
+  auto tray = TrayIndicator::create(std::move(*pending_tray_), context_.app_id, std::move(*images.tray));
   pending_tray_.reset();
   if (!tray) return Error{tray.error()};
   tray_ = std::move(tray).value();

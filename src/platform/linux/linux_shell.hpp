@@ -3,17 +3,22 @@
 
 #include "core/shell.hpp"
 #include "platform/linux/main_window.hpp"
+#include "platform/linux/start_images.hpp"
 #include "platform/linux/tray_indicator.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace quillo::linux_shell {
 
 class LinuxShell final : public Shell {
  public:
   explicit LinuxShell(const EmbeddedContext& context) : context_(context) {}
+  ~LinuxShell() override;
+  LinuxShell(const LinuxShell&) = delete;
+  LinuxShell& operator=(const LinuxShell&) = delete;
 
   Window* find_window(std::string_view label) override;
   // Takes the tray's place in the start-up order; the icon itself is built by finish_start().
@@ -22,15 +27,18 @@ class LinuxShell final : public Shell {
   void exit(int code) override;
 
   void set_main_window(std::unique_ptr<MainWindow> window) { main_window_ = std::move(window); }
-  // Main thread, once the page's first load is done: decodes the icons, gives the window its
-  // icon and builds the tray. Nothing here is needed to serve the page, so it waits until the
-  // page has been served. A tray that cannot be built ends the event loop with the reason.
+  // Main thread, once the page's first load is done. Nothing here is needed to serve or draw the
+  // page: the icons are decoded and the tray's images written on a thread of their own, and the
+  // window's icon and the tray are set up after the next frame. A tray that cannot be built ends
+  // the event loop with the reason.
   void finish_start();
   int exit_code() const { return exit_code_; }
   const std::optional<std::string>& failure() const { return failure_; }
 
  private:
-  Status build_tray(GdkPixbuf* icon);
+  // Main thread.
+  void use_start_images(Result<StartImages> images);
+  Status build_tray(StartImages images);
 
   const EmbeddedContext& context_;
   std::unique_ptr<MainWindow> main_window_;
@@ -39,6 +47,7 @@ class LinuxShell final : public Shell {
   bool recording_ = false;
   int exit_code_ = 0;
   std::optional<std::string> failure_;
+  std::thread images_worker_;
 };
 
 }  // namespace quillo::linux_shell

@@ -3,6 +3,12 @@
 #include <utility>
 
 namespace quillo::linux_shell {
+namespace {
+
+// Long enough for a frame on a loaded machine, short enough that the tray is not missed.
+constexpr guint kFrameWaitMs = 1000;
+
+}  // namespace
 
 MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context,
                        WebKitUserContentManager* content, bool automation,
@@ -34,6 +40,8 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
 
 MainWindow::~MainWindow() {
   if (first_loaded_idle_ != 0) g_source_remove(first_loaded_idle_);
+  if (frame_handler_ != 0) g_signal_handler_disconnect(frame_clock_, frame_handler_);
+  if (frame_wait_ != 0) g_source_remove(frame_wait_);
 }
 
 gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
@@ -82,6 +90,35 @@ void MainWindow::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpo
         return G_SOURCE_REMOVE;
       },
       window);
+}
+
+void MainWindow::after_next_frame(std::function<void()> task) {
+  after_frame_ = std::move(task);
+  frame_clock_ = gtk_widget_get_mapped(window_) ? gtk_widget_get_frame_clock(window_) : nullptr;
+  if (frame_clock_ != nullptr) {
+    frame_handler_ = g_signal_connect_swapped(
+        frame_clock_, "after-paint", G_CALLBACK(+[](MainWindow* self) { self->run_after_frame(); }), this);
+    gdk_frame_clock_request_phase(frame_clock_, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+  }
+  const guint wait_ms = frame_clock_ != nullptr ? kFrameWaitMs : 0;
+  frame_wait_ = g_timeout_add(
+      wait_ms,
+      +[](gpointer self) -> gboolean {
+        auto* window = static_cast<MainWindow*>(self);
+        window->frame_wait_ = 0;
+        window->run_after_frame();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void MainWindow::run_after_frame() {
+  if (frame_handler_ != 0) g_signal_handler_disconnect(frame_clock_, frame_handler_);
+  frame_handler_ = 0;
+  if (frame_wait_ != 0) g_source_remove(frame_wait_);
+  frame_wait_ = 0;
+  std::function<void()> task = std::move(after_frame_);
+  if (task) task();
 }
 
 }  // namespace quillo::linux_shell

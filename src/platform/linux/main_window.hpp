@@ -30,12 +30,16 @@ class MainWindow final : public Window {
   void load(const std::string& uri);
   // Runs `task` once, from an idle callback after the first load has finished (or failed).
   void when_first_loaded(std::function<void()> task);
+  // Runs `task` once, right after the window's next frame has been painted, or after a short
+  // wait where no frame comes (a hidden window paints none).
+  void after_next_frame(std::function<void()> task);
   WebKitWebView* view() const { return view_; }
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  void run_after_frame();
 
   std::string label_;
   GtkWidget* window_;
@@ -44,6 +48,10 @@ class MainWindow final : public Window {
   std::function<void()> first_loaded_;
   gulong load_handler_ = 0;
   guint first_loaded_idle_ = 0;
+  std::function<void()> after_frame_;
+  GdkFrameClock* frame_clock_ = nullptr;
+  gulong frame_handler_ = 0;
+  guint frame_wait_ = 0;
 };
 
 }  // namespace quillo::linux_shell

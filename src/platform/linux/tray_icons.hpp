@@ -15,7 +15,7 @@ struct TrayIconFiles {
   std::string recording;
 };
 
-// Main thread. Written into the user's cache folder of `app_id`.
+// Any thread. Written into the user's cache folder of `app_id`.
 Result<TrayIconFiles> write_tray_icons(const std::string& app_id, GdkPixbuf* icon);
 
 }  // namespace quillo::linux_shell
