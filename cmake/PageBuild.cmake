@@ -8,6 +8,7 @@ endif()
 set(QUILLO_DIST_DIR "${CMAKE_BINARY_DIR}/dist")
 set(QUILLO_PAGE_HTML "${QUILLO_DIST_DIR}/index.html")
 set(QUILLO_PAGE_POLICY "${QUILLO_DIST_DIR}/content-security-policy.txt")
+set(QUILLO_PAGE_TEXTS "${QUILLO_DIST_DIR}/i18n/en.json" "${QUILLO_DIST_DIR}/i18n/kk.json")
 set(QUILLO_INJECT_DIR "${CMAKE_BINARY_DIR}/inject")
 set(_npm_lock "${CMAKE_SOURCE_DIR}/package-lock.json")
 
@@ -16,7 +17,7 @@ file(GLOB_RECURSE _page_sources CONFIGURE_DEPENDS
      "${CMAKE_SOURCE_DIR}/page/*.css" "${CMAKE_SOURCE_DIR}/page/*.json"
      "${CMAKE_SOURCE_DIR}/page/*.mjs")
 add_custom_command(
-  OUTPUT "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}"
+  OUTPUT "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" ${QUILLO_PAGE_TEXTS}
   COMMAND "${NODE_EXECUTABLE}" page/build.mjs --out "${QUILLO_PAGE_HTML}"
           --settings "${QUILLO_SETTINGS_FILE}" --policy "${QUILLO_PAGE_POLICY}"
   DEPENDS ${_page_sources} "${QUILLO_SETTINGS_FILE}" "${_npm_lock}"
@@ -41,12 +42,14 @@ add_custom_command(
   OUTPUT "${QUILLO_EMBEDDED_SOURCE}"
   COMMAND quillo_embed --out "${QUILLO_EMBEDDED_SOURCE}"
           --asset "/index.html=${QUILLO_PAGE_HTML}"
+          --asset "/i18n/en.json=${QUILLO_DIST_DIR}/i18n/en.json"
+          --asset "/i18n/kk.json=${QUILLO_DIST_DIR}/i18n/kk.json"
           --asset "/og-image.jpg=${QUILLO_OG_IMAGE}"
           --asset "${QUILLO_PAGE_ICON}=${QUILLO_PAGE_ICON_FILE}"
           --text "bridge_script=${QUILLO_INJECT_DIR}/bridge.js"
           --text "link_script=${QUILLO_INJECT_DIR}/links.js"
           --text "page_policy=${QUILLO_PAGE_POLICY}"
-  DEPENDS quillo_embed "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" "${QUILLO_OG_IMAGE}" "${QUILLO_PAGE_ICON_FILE}"
+  DEPENDS quillo_embed "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" ${QUILLO_PAGE_TEXTS} "${QUILLO_OG_IMAGE}" "${QUILLO_PAGE_ICON_FILE}"
           ${QUILLO_INJECT_SCRIPTS}
   COMMENT "Embedding the page"
   VERBATIM)

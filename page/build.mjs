@@ -1,5 +1,5 @@
 // Builds the page into one self-contained document: markup, inline style, the main script,
-// then the desktop-integration script.
+// then the desktop-integration script; beside it, the English and Kazakh texts.
 import { build, transform } from "esbuild";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
@@ -49,6 +49,15 @@ async function bundleScript(entry) {
   return code;
 }
 
+// English and Kazakh go beside the page as JSON, fetched when chosen; Russian is in the script.
+const LOADED_LANGUAGES = ["en", "kk"];
+
+async function dictionaryJson(lang) {
+  const result = await build({ entryPoints: [join(pageDir, "i18n", `${lang}.ts`)], bundle: true, write: false, format: "esm" });
+  const module = await import(`data:text/javascript;base64,${Buffer.from(result.outputFiles[0].text).toString("base64")}`);
+  return JSON.stringify(module[lang]);
+}
+
 const [template, css, mainScript, desktopScript] = await Promise.all([
   readFile(join(pageDir, "index.html"), "utf8"),
   readFile(join(pageDir, "styles.css"), "utf8"),
@@ -75,7 +84,10 @@ for (const [slot, content] of Object.entries(slots)) {
   html = html.replace(slot, () => content);
 }
 
-await mkdir(dirname(args.out), { recursive: true });
+await mkdir(join(dirname(args.out), "i18n"), { recursive: true });
 await writeFile(args.out, html);
+for (const lang of LOADED_LANGUAGES) {
+  await writeFile(join(dirname(args.out), "i18n", `${lang}.json`), await dictionaryJson(lang));
+}
 // The content security policy the host serves the page with.
 if (args.policy) await writeFile(args.policy, contentSecurityPolicy(html, settings.analytics));

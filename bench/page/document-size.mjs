@@ -1,8 +1,9 @@
 // The page document as the host embeds it: brotli at the embedding tool's settings (best quality,
 // largest window), with what each part of the document weighs compressed alone, so that a miss
-// shows where the bytes are. Sizes do not vary, so one run.
+// shows where the bytes are, and what the texts fetched beside it weigh. Sizes do not vary, so one run.
 //   node bench/page/document-size.mjs --page build/dist/index.html
 import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { parseArgs } from "node:util";
 import { brotliCompressSync, constants } from "node:zlib";
 import { emitRow } from "../lib/rows.mjs";
@@ -41,6 +42,20 @@ for (const [part, text] of [
     unit: "bytes",
     values: [brotli(text)],
     reference: { label: "uncompressed", values: [Buffer.byteLength(text)] },
+    target: {},
+  });
+}
+// Not part of the document: the languages the page fetches from its own origin when chosen.
+for (const [lang, name] of [
+  ["en", "English"],
+  ["kk", "Kazakh"],
+]) {
+  const texts = readFileSync(join(dirname(args.page), "i18n", `${lang}.json`), "utf8");
+  emitRow({
+    figure: `3 (diagnosis) ${name} texts beside the page, fetched when chosen, brotli`,
+    unit: "bytes",
+    values: [brotli(texts)],
+    reference: { label: "uncompressed", values: [Buffer.byteLength(texts)] },
     target: {},
   });
 }

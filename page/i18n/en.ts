@@ -226,4 +226,5 @@ export const en: Record<I18nKey, string> = {
   a11y_progress: "Transcription progress",
   a11y_email: "Sign-in email",
   a11y_code: "Code from the email",
+  err_language_unavailable: "The language could not be loaded. Please try again.",
 };

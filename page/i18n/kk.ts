@@ -226,4 +226,5 @@ export const kk: Record<I18nKey, string> = {
   a11y_progress: "Транскрипция барысы",
   a11y_email: "Кіруге арналған email",
   a11y_code: "Хаттағы код",
+  err_language_unavailable: "Тілді жүктеу мүмкін болмады. Қайталап көріңіз.",
 };

@@ -3,6 +3,7 @@ import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { driveHost, newProfile, origin } from "./support/host.mjs";
+import { waitFor } from "./support/wait.mjs";
 
 const root = resolve(import.meta.dirname, "../..");
 let host;
@@ -36,4 +37,19 @@ test("/og-image.jpg is the embedded JPEG, served as image/jpeg", async () => {
   assert.equal(status, 200);
   assert.equal(type, "image/jpeg");
   assert.deepEqual(Buffer.from(bytes), expected);
+});
+
+test("English and Kazakh texts come from the app itself when chosen, as JSON", async () => {
+  for (const lang of ["en", "kk"]) {
+    const [status, type, texts] = await host.page.executeAsync(`
+      const done = arguments[0];
+      fetch('/i18n/${lang}.json').then(async (r) => done([r.status, r.headers.get('content-type'), await r.json()]),
+        (e) => done(['failed', String(e), {}]));`);
+    assert.deepEqual([status, type], [200, "application/json"], lang);
+    await host.page.click(`.ts__langbtn[data-lang="${lang}"]`);
+    await waitFor(
+      async () => (await host.page.execute("return document.querySelector('.ts__title').textContent")) === texts.h1,
+      `the ${lang} title`,
+    );
+  }
 });

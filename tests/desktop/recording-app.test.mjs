@@ -13,6 +13,11 @@ test("inside the app the recorder speaks of the app, never of browsers, and says
   try {
     for (const lang of ["ru", "en", "kk"]) {
       await host.page.click(`.ts__langbtn[data-lang="${lang}"]`);
+      // English and Kazakh texts arrive from the app's own files first.
+      await waitFor(
+        () => host.page.execute(`return document.querySelector('.ts__langbtn[data-lang="${lang}"]').getAttribute('aria-pressed') === 'true'`),
+        `${lang} chosen`,
+      );
       const page = await host.page.execute(`return {
         text: document.body.innerText,
         hint: document.querySelector('#tsRecordHint').textContent,

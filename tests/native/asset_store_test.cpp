@@ -26,6 +26,7 @@ class AssetStoreTest : public testing::Test {
       {"/index.html", "<p>page</p>"},
       {"/og-image.jpg", "JPEG"},
       {"/favicon.png", "PNG"},
+      {"/i18n/en.json", "{}"},
       {"/guide.html", "guide"},
       {"/docs/index.html", "docs"},
       {"/a b.png", "spaced"},
@@ -83,6 +84,7 @@ TEST_F(AssetStoreTest, MimeTypeFollowsTheKeyThatWasHit) {
   } cases[] = {
       {"/og-image.jpg", "image/jpeg"},
       {"/favicon.png", "image/png"},
+      {"/i18n/en.json", "application/json"},
       {"/guide", "text/html"},
       {"/missing.png", "text/html"},  // answered by index.html
   };
@@ -104,6 +106,7 @@ TEST_F(AssetStoreTest, EveryDocumentAndOnlyDocumentsCarryThePolicy) {
       {"/blog.html", "script-src 'self'"},
       {"/og-image.jpg", ""},
       {"/favicon.png", ""},
+      {"/i18n/en.json", ""},
   };
   for (const auto& c : cases) {
     auto answer = store.answer(c.path);

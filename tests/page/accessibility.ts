@@ -1,13 +1,15 @@
 // The accessibility checker (axe-core) over the page as it stands, and the page's languages.
 import AxeBuilder from "@axe-core/playwright";
-import type { Page } from "@playwright/test";
+import { expect, type Page } from "@playwright/test";
 
 export const LANGUAGES = ["ru", "en", "kk"] as const;
 export type Language = (typeof LANGUAGES)[number];
 
-/** Switches the page's language with its own button. */
+/** Switches the page's language with its own button, and waits for its texts to be shown. */
 export async function chooseLanguage(page: Page, lang: Language): Promise<void> {
-  await page.locator(`.ts__langbtn[data-lang="${lang}"]`).click();
+  const button = page.locator(`.ts__langbtn[data-lang="${lang}"]`);
+  await button.click();
+  await expect(button).toHaveAttribute("aria-pressed", "true");
 }
 
 /**

@@ -3,8 +3,9 @@ import { syncAssistantHint } from "../core/assistant";
 import { syncAuthUi } from "../core/auth";
 import { $, $$ } from "../core/dom";
 import { currentLang, setCurrentLang, tr } from "../core/i18n";
-import { syncStartButton } from "../core/status";
-import { dictionaryText, type LangCode } from "../core/texts";
+import { loadDictionary } from "../core/dictionary-load";
+import { showStatusMessage, syncStartButton } from "../core/status";
+import { dictionaryText, hasDictionary, type LangCode } from "../core/texts";
 import { updateRecordHint } from "../recording/panel";
 import { syncAiPanelVisibility } from "../workflows/ai-panel";
 import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
@@ -26,7 +27,25 @@ export function applyI18n(): void {
   syncStartButton();
 }
 
+// The last language chosen wins over one whose texts arrive later.
+let languageChoice = 0;
+
+/** Switches at once to a language whose texts are loaded, else once they have arrived. */
 export function setLang(code: LangCode): void {
+  languageChoice += 1;
+  if (hasDictionary(code)) return showLanguage(code);
+  const choice = languageChoice;
+  loadDictionary(code).then(
+    () => {
+      if (choice === languageChoice) showLanguage(code);
+    },
+    () => {
+      if (choice === languageChoice) showStatusMessage(tr("err_language_unavailable"), "error");
+    },
+  );
+}
+
+function showLanguage(code: LangCode): void {
   setCurrentLang(code);
   for (const button of $$(".ts__langbtn")) {
     button.setAttribute("aria-pressed", String(button.dataset.lang === code));

@@ -1,14 +1,14 @@
 import { expect, test } from "@playwright/test";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { I18N } from "../../../page/src/core/texts";
+import { I18N } from "../dictionaries";
 import { repoRoot } from "../paths";
 
 const languages = ["ru", "en", "kk"] as const;
 
-test("the three dictionaries hold the same 223 keys, each with a non-empty text", () => {
+test("the three dictionaries hold the same 224 keys, each with a non-empty text", () => {
   const ruKeys = Object.keys(I18N.ru).sort();
-  expect(ruKeys).toHaveLength(223);
+  expect(ruKeys).toHaveLength(224);
   for (const lang of languages) {
     expect(Object.keys(I18N[lang]).sort(), lang).toEqual(ruKeys);
     const empty = Object.entries(I18N[lang]).filter(([, text]) => text.trim() === "");

@@ -1,5 +1,5 @@
 import { expect, test } from "../../fixtures";
-import { I18N } from "../../../../page/src/core/texts";
+import { I18N } from "../../dictionaries";
 
 const checkedKeys = ["h1", "hero_eyebrow", "tab_work", "mode_record", "label_summary", "btn_login", "drop_text", "record_step_1", "btn_ok", "footer_privacy"] as const;
 
@@ -39,4 +39,60 @@ test("the sample result keeps its line breaks on screen", async ({ openPage }) =
   await expect(sample).toHaveText(I18N.en.demo_summary_text);
   const lines = await sample.evaluate((element) => (element as HTMLElement).innerText.split("\n").length);
   expect(lines).toBe(3);
+});
+
+test("the page starts with Russian alone and fetches a language's texts once, when it is first chosen", async ({ page, openPage }) => {
+  const fetched: string[] = [];
+  page.on("request", (request) => {
+    const path = new URL(request.url()).pathname;
+    if (path.startsWith("/i18n/")) fetched.push(path);
+  });
+  await openPage();
+  await expect(page.locator(".ts__title")).toHaveText(I18N.ru.h1);
+  expect(fetched).toEqual([]);
+  for (const lang of ["en", "ru", "en", "kk"] as const) {
+    await page.locator(`.ts__langbtn[data-lang="${lang}"]`).click();
+    await expect(page.locator(".ts__title")).toHaveText(I18N[lang].h1);
+  }
+  expect(fetched).toEqual(["/i18n/en.json", "/i18n/kk.json"]);
+});
+
+test("texts that fail to arrive leave the language as it was and say so; the next try switches", async ({ page, openPage }) => {
+  await page.route("**/i18n/en.json", (route) => route.abort("internetdisconnected"));
+  await openPage();
+  await page.locator('.ts__langbtn[data-lang="en"]').click();
+  await expect(page.locator("#tsActionStatusText")).toHaveText(I18N.ru.err_language_unavailable);
+  await expect(page.locator("#tsActionStatus")).toHaveAttribute("data-tone", "error");
+  await expect(page.locator('.ts__langbtn[aria-pressed="true"]')).toHaveAttribute("data-lang", "ru");
+  await expect(page.locator(".ts__title")).toHaveText(I18N.ru.h1);
+
+  await page.unroute("**/i18n/en.json");
+  await page.locator('.ts__langbtn[data-lang="en"]').click();
+  await expect(page.locator(".ts__title")).toHaveText(I18N.en.h1);
+  await expect(page.locator('.ts__langbtn[aria-pressed="true"]')).toHaveAttribute("data-lang", "en");
+});
+
+test("the language chosen last wins over texts that arrive late", async ({ page, openPage }) => {
+  let release: () => void = () => undefined;
+  const held = new Promise<void>((resolve) => (release = resolve));
+  let requested: () => void = () => undefined;
+  const englishAsked = new Promise<void>((resolve) => (requested = resolve));
+  await page.route("**/i18n/en.json", async (route) => {
+    requested();
+    await held;
+    await route.continue();
+  });
+  await openPage();
+  await page.locator('.ts__langbtn[data-lang="en"]').click();
+  await englishAsked;
+  await page.locator('.ts__langbtn[data-lang="kk"]').click();
+  await expect(page.locator(".ts__title")).toHaveText(I18N.kk.h1);
+
+  const englishRead = page.waitForEvent("requestfinished", (request) => request.url().endsWith("/i18n/en.json"));
+  release();
+  await englishRead;
+  // The body has been read; the page handles it before a task queued after it.
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  await expect(page.locator(".ts__title")).toHaveText(I18N.kk.h1);
+  await expect(page.locator('.ts__langbtn[aria-pressed="true"]')).toHaveAttribute("data-lang", "kk");
 });
