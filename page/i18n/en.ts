@@ -207,6 +207,7 @@ export const en: Record<I18nKey, string> = {
   record_prompt_audio_tab: "A browser window will open now. To record a meeting, choose a browser tab and turn on tab audio sharing.",
   record_prompt_audio_mic: "The browser will now ask for microphone access. On mobile and in Safari, only the device microphone is recorded.",
   record_prompt_audio_app: "Quillo will now ask for microphone access. The computer's sound and your microphone will be recorded.",
+  record_no_microphone_app: "No microphone found: only the computer's sound is recorded.",
   record_prompt_video: "A browser window will open now. To record video, choose a window or tab and allow audio sharing.",
   reviews_title: "User reviews",
   reviews_sub: "Real reviews from people who use Quillo at work.",

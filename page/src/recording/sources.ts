@@ -141,6 +141,19 @@ async function displayAudioAttempt(attempt: AudioAttempt): Promise<void> {
 const SYSTEM_SOUND_CONSTRAINTS = { echoCancellation: false, noiseSuppression: false, autoGainControl: false };
 
 /**
+ * With no microphone on the system the web view hands out the computer's sound device in its
+ * place; mixed in again it would double that sound and clip. The computer's sound alone is kept.
+ */
+function realMicrophone(microphone: MediaStream, systemDeviceId: string): MediaStream | null {
+  const [track] = microphone.getAudioTracks();
+  if (track?.getSettings().deviceId !== systemDeviceId) return microphone;
+  stopTracks(microphone);
+  pushMeetingDiagnostic("warn", "microphone_missing", "only the computer's sound device is offered");
+  showStatusMessage(tr("record_no_microphone_app"), "info");
+  return null;
+}
+
+/**
  * Inside the app, what the computer plays comes from the host's device instead of a shared tab:
  * no screen-share prompt. Its label shows only once the microphone is allowed, so the microphone
  * comes first; without the device the microphone alone is recorded.
@@ -160,7 +173,7 @@ async function systemSoundAttempt(attempt: AudioAttempt, label: string): Promise
     const system = keepSource(
       await navigator.mediaDevices.getUserMedia({ audio: { deviceId: { exact: device.deviceId }, ...SYSTEM_SOUND_CONSTRAINTS } }),
     );
-    attempt.stream = await createMixedAudioStream({ systemStream: system, micStream: microphone });
+    attempt.stream = await createMixedAudioStream({ systemStream: system, micStream: realMicrophone(microphone, device.deviceId) });
     pushMeetingDiagnostic("info", "system_sound_ready", `tracks=${system.getAudioTracks().length}`);
   } catch (err) {
     attempt.lastError = err;

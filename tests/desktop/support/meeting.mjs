@@ -12,7 +12,7 @@ import { waitFor } from "./wait.mjs";
 
 // What the computer plays (the default sink) and what the microphone hears (the null sink behind
 // the default source), as the desktop session of run.sh sets them up.
-const SYSTEM_TONE = 440;
+export const SYSTEM_TONE = 440;
 const MICROPHONE_TONE = 1000;
 export const EBML_MAGIC = "1a45dfa3";
 

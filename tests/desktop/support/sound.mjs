@@ -27,7 +27,7 @@ export function decodeMono(file) {
 export const secondsOf = (samples) => samples.length / RATE;
 
 /** Amplitude of one frequency over a stretch of samples (Goertzel). */
-function strength(samples, frequency) {
+export function strength(samples, frequency) {
   const coefficient = 2 * Math.cos((2 * Math.PI * frequency) / RATE);
   let previous = 0;
   let beforePrevious = 0;
