@@ -1,10 +1,10 @@
 #include "platform/windows/message_window.hpp"
 
 #include "core/shell.hpp"
+#include "message_window_fixture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -16,38 +16,16 @@ namespace {
 // The message that wakes the window to run queued tasks.
 constexpr UINT kWakeUp = WM_APP + 1;
 
-// Dispatches this thread's messages until `done` holds, for at most 30 seconds.
-bool pump_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-  return true;
-}
-
-// One window for the whole suite: its class is registered once per process.
 class MessageWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    auto created = MessageWindow::create(GetModuleHandleW(nullptr));
-    ASSERT_TRUE(created) << created.error();
-    window_ = std::move(created).value().release();
-  }
-  static void TearDownTestSuite() { delete window_; }
-
-  static MessageWindow* window_;
+  MessageWindow* window_ = &testing::message_window();
 };
-
-MessageWindow* MessageWindowTest::window_ = nullptr;
 
 TEST_F(MessageWindowTest, ATaskPostedFromAnotherThreadRunsOnTheWindowsThread) {
   std::thread::id ran_on;
   std::thread poster([&ran_on] { post_to_main([&ran_on] { ran_on = std::this_thread::get_id(); }); });
   poster.join();
-  ASSERT_TRUE(pump_until([&ran_on] { return ran_on != std::thread::id(); }));
+  ASSERT_TRUE(testing::pump_until([&ran_on] { return ran_on != std::thread::id(); }));
   EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
@@ -57,11 +35,11 @@ TEST_F(MessageWindowTest, TasksRunOnceEachInTheOrderTheyWerePosted) {
     for (int i = 0; i < 50; ++i) post_to_main([&ran, i] { ran.push_back(i); });
   });
   poster.join();
-  ASSERT_TRUE(pump_until([&ran] { return ran.size() >= 50; }));
+  ASSERT_TRUE(testing::pump_until([&ran] { return ran.size() >= 50; }));
   // The wake-ups of tasks already run find nothing left to run again.
   bool last_ran = false;
   post_to_main([&last_ran] { last_ran = true; });
-  ASSERT_TRUE(pump_until([&last_ran] { return last_ran; }));
+  ASSERT_TRUE(testing::pump_until([&last_ran] { return last_ran; }));
   std::vector<int> expected(50);
   for (int i = 0; i < 50; ++i) expected[i] = i;
   EXPECT_EQ(ran, expected);
@@ -77,7 +55,7 @@ TEST_F(MessageWindowTest, AForeignWakeUpCarryingATaskRunsNothing) {
   // Posted after the foreign one: once it has run, that has been handled.
   bool ours_ran = false;
   post_to_main([&ours_ran] { ours_ran = true; });
-  ASSERT_TRUE(pump_until([&ours_ran] { return ours_ran; }));
+  ASSERT_TRUE(testing::pump_until([&ours_ran] { return ours_ran; }));
   EXPECT_FALSE(foreign_ran);
 }
 

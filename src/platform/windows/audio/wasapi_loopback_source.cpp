@@ -35,6 +35,23 @@ capture::Guid to_guid(const GUID& guid) {
 
 }  // namespace
 
+Result<IAudioClient*> activate_default_output() {
+  IMMDeviceEnumerator* enumerator = nullptr;
+  HRESULT result = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
+                                    reinterpret_cast<void**>(&enumerator));
+  if (FAILED(result)) return failure("CoCreateInstance(MMDeviceEnumerator)", result);
+  IMMDevice* device = nullptr;
+  result = enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device);
+  release(enumerator);
+  if (FAILED(result)) return failure("IMMDeviceEnumerator::GetDefaultAudioEndpoint", result);
+  // The client keeps what it needs of the device alive on its own.
+  IAudioClient* client = nullptr;
+  result = device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client));
+  release(device);
+  if (FAILED(result)) return failure("IMMDevice::Activate", result);
+  return client;
+}
+
 capture::MixFormat to_mix_format(const WAVEFORMATEX& wave_format) {
   capture::MixFormat format;
   format.format_tag = wave_format.wFormatTag;
@@ -56,8 +73,6 @@ capture::MixFormat to_mix_format(const WAVEFORMATEX& wave_format) {
 WasapiLoopbackSource::~WasapiLoopbackSource() {
   release(capture_);
   release(client_);
-  release(device_);
-  release(enumerator_);
   CoTaskMemFree(wave_format_);
   if (com_initialized_) CoUninitialize();
 }
@@ -67,13 +82,9 @@ Status WasapiLoopbackSource::open() {
   if (FAILED(result)) return failure("CoInitializeEx", result);
   com_initialized_ = true;
 
-  result = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
-                            reinterpret_cast<void**>(&enumerator_));
-  if (FAILED(result)) return failure("CoCreateInstance(MMDeviceEnumerator)", result);
-  result = enumerator_->GetDefaultAudioEndpoint(eRender, eConsole, &device_);
-  if (FAILED(result)) return failure("IMMDeviceEnumerator::GetDefaultAudioEndpoint", result);
-  result = device_->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client_));
-  if (FAILED(result)) return failure("IMMDevice::Activate", result);
+  auto activated = activate_();
+  if (!activated) return Error{activated.error()};
+  client_ = activated.value();
   result = client_->GetMixFormat(&wave_format_);
   if (FAILED(result)) return failure("IAudioClient::GetMixFormat", result);
   format_ = to_mix_format(*wave_format_);

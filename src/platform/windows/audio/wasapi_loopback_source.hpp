@@ -8,19 +8,26 @@
 
 #include "core/capture/loopback_source.hpp"
 
+#include <functional>
 #include <optional>
 
-struct IMMDeviceEnumerator;
-struct IMMDevice;
 struct IAudioClient;
 struct IAudioCaptureClient;
 typedef struct tWAVEFORMATEX WAVEFORMATEX;
 
 namespace quillo::windows_shell {
 
+// Capture thread, COM initialised. The audio client of the default render endpoint (console role),
+// owned by the caller.
+Result<IAudioClient*> activate_default_output();
+
 class WasapiLoopbackSource final : public capture::LoopbackSource {
  public:
-  WasapiLoopbackSource() = default;
+  // Gives open() the audio client to record from, not yet initialised; the caller owns it after.
+  using ClientActivator = std::function<Result<IAudioClient*>()>;
+
+  explicit WasapiLoopbackSource(ClientActivator activate = activate_default_output)
+      : activate_(std::move(activate)) {}
   ~WasapiLoopbackSource() override;
   WasapiLoopbackSource(const WasapiLoopbackSource&) = delete;
   WasapiLoopbackSource& operator=(const WasapiLoopbackSource&) = delete;
@@ -32,9 +39,8 @@ class WasapiLoopbackSource final : public capture::LoopbackSource {
   Status stop() override;
 
  private:
+  ClientActivator activate_;
   bool com_initialized_ = false;
-  IMMDeviceEnumerator* enumerator_ = nullptr;
-  IMMDevice* device_ = nullptr;
   IAudioClient* client_ = nullptr;
   IAudioCaptureClient* capture_ = nullptr;
   WAVEFORMATEX* wave_format_ = nullptr;
