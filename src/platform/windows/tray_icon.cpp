@@ -1,10 +1,10 @@
 #include "platform/windows/tray_icon.hpp"
 
 #include "platform/windows/recording_icon.hpp"
+#include "platform/windows/tray_notification.hpp"
 #include "platform/windows/win_text.hpp"
 
 #include <shellapi.h>
-#include <windowsx.h>
 
 #include <algorithm>
 
@@ -100,39 +100,9 @@ Status TrayIcon::add() {
 }
 
 void TrayIcon::on_notification(WPARAM wparam, LPARAM lparam) {
-  // Version 4: the event and the icon id in lparam, the anchor of a menu in wparam.
-  if (HIWORD(lparam) != kIconId) return;
-  const POINT anchor{GET_X_LPARAM(wparam), GET_Y_LPARAM(wparam)};
-  const auto report = [this](TrayEventKind kind, MouseButton button, bool pressed) {
-    if (spec_.on_icon) spec_.on_icon(TrayEvent{.kind = kind, .button = button, .pressed = pressed});
-  };
-  switch (LOWORD(lparam)) {
-    case WM_LBUTTONDOWN:
-      return report(TrayEventKind::Click, MouseButton::Left, true);
-    case WM_LBUTTONUP:
-      return report(TrayEventKind::Click, MouseButton::Left, false);
-    case NIN_SELECT:     // a left click, as the shell reports it after the button's release
-    case NIN_KEYSELECT:  // the same from the keyboard
-      report(TrayEventKind::Click, MouseButton::Left, false);
-      if (spec_.menu_on_left_click) show_menu(anchor);
-      return;
-    case WM_LBUTTONDBLCLK:
-      return report(TrayEventKind::DoubleClick, MouseButton::Left, true);
-    case WM_RBUTTONDOWN:
-      return report(TrayEventKind::Click, MouseButton::Right, true);
-    case WM_RBUTTONUP:
-      return report(TrayEventKind::Click, MouseButton::Right, false);
-    case WM_MBUTTONDOWN:
-      return report(TrayEventKind::Click, MouseButton::Middle, true);
-    case WM_MBUTTONUP:
-      return report(TrayEventKind::Click, MouseButton::Middle, false);
-    case WM_MOUSEMOVE:
-      return report(TrayEventKind::Move, MouseButton::Left, false);
-    case WM_CONTEXTMENU:
-      return show_menu(anchor);
-    default:
-      return;
-  }
+  const TrayRequest request = read_tray_notification(wparam, lparam, kIconId, spec_.menu_on_left_click);
+  if (request.event && spec_.on_icon) spec_.on_icon(*request.event);
+  if (request.show_menu) show_menu(request.anchor);
 }
 
 void TrayIcon::show_menu(POINT anchor) {
