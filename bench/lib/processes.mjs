@@ -52,6 +52,20 @@ export function cpuNs(pid) {
   }
 }
 
+/** CPU time of each thread of a process by thread name, in nanoseconds. */
+export function threadsNs(pid) {
+  const byName = {};
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      const name = readFileSync(`/proc/${pid}/task/${task}/comm`, "utf8").trim().replace(/\d+$/, "");
+      byName[name] = (byName[name] ?? 0) + Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    }
+  } catch {
+    // gone meanwhile
+  }
+  return byName;
+}
+
 export function killTree(pids) {
   for (const pid of pids) {
     try {

@@ -7,12 +7,12 @@
 // storage that IndexedDB holds at its peak and the page's CPU over it.
 //   node bench/page/recording.mjs [--seconds 60] [--runs 3] [--long-seconds 0] [--page build/dist]
 import { chromium } from "playwright-core";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { emitRow } from "../lib/rows.mjs";
-import { cpuNs, processTree } from "../lib/processes.mjs";
+import { cpuNs, processTree, threadsNs } from "../lib/processes.mjs";
 import { root, startService } from "./service.mjs";
 
 const { values: args } = parseArgs({
@@ -98,20 +98,6 @@ function processKind(pid) {
   } catch {
     return "gone";
   }
-}
-
-/** CPU time of each thread of a process by thread name, in nanoseconds. */
-function threadsNs(pid) {
-  const byName = {};
-  try {
-    for (const task of readdirSync(`/proc/${pid}/task`)) {
-      const name = readFileSync(`/proc/${pid}/task/${task}/comm`, "utf8").trim().replace(/\d+$/, "");
-      byName[name] = (byName[name] ?? 0) + Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
-    }
-  } catch {
-    // gone meanwhile
-  }
-  return byName;
 }
 
 function cpuSnapshot(servicePid) {

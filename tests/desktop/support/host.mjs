@@ -48,6 +48,8 @@ export async function driveHost(profile, { env = {}, args = [], executable = bin
     return {
       page,
       log: () => driver.log(),
+      /** The host's own processes, started by the driver. */
+      pids: () => driver.hosts(),
       /** Ends the host at once, as a crash would: nothing of it runs any more. */
       crash() {
         for (const pid of driver.hosts()) process.kill(pid, "SIGKILL");

@@ -1,0 +1,154 @@
+// Benchmark: a meeting recorded by the page inside the real Linux host (WebKitGTK: the mixer and
+// the page's own Opus encoder), against Chromium's MediaRecorder recording the same microphone
+// from the same private sound server, run by run in turn. Measured: CPU of every process of each
+// per recorded minute. Needs the display and sound server of scripts/bench (a null sink
+// quillo_bench and the microphone quillo_microphone).
+//   node bench/host/recording.mjs --host build/release/src/platform/linux/quillo --page build/release/dist
+//                                 [--seconds 60] [--runs 2]
+import { chromium } from "playwright-core";
+import { readFileSync } from "node:fs";
+import { parseArgs } from "node:util";
+import { driveHost, newProfile } from "../../tests/desktop/support/host.mjs";
+import { playTone } from "../../tests/desktop/support/sound.mjs";
+import { waitFor } from "../../tests/desktop/support/wait.mjs";
+import { cpuNs, processTree, threadsNs } from "../lib/processes.mjs";
+import { emitRow } from "../lib/rows.mjs";
+import { startService } from "../page/service.mjs";
+
+const { values: args } = parseArgs({
+  options: {
+    host: { type: "string" },
+    page: { type: "string" },
+    seconds: { type: "string", default: "60" },
+    runs: { type: "string", default: "2" },
+  },
+});
+const SECONDS = Number(args.seconds);
+const SLICE_MS = 4000;
+
+const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function processName(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return "gone";
+  }
+}
+
+/**
+ * CPU seconds of the processes over `ms`: in all, by process name, and by thread of the web
+ * process (where a recording's work is done).
+ */
+async function cpuOver(pidsNow, ms) {
+  const snapshot = () => new Map(pidsNow().map((pid) => [pid, { ns: cpuNs(pid), name: processName(pid), threads: threadsNs(pid) }]));
+  const before = snapshot();
+  await waitMs(ms);
+  const byName = {};
+  let total = 0;
+  const add = (key, seconds) => (byName[key] = (byName[key] ?? 0) + seconds);
+  for (const [pid, now] of snapshot()) {
+    const was = before.get(pid);
+    const seconds = (now.ns - (was?.ns ?? 0)) / 1e9;
+    add(now.name, seconds);
+    total += seconds;
+    if (!now.name.startsWith("WebKitWebProc")) continue;
+    for (const [thread, ns] of Object.entries(now.threads)) {
+      // GStreamer and WebKit name some threads after an address.
+      add(`web process thread ${thread.replace(/[0-9A-F]{6,}$/, "")}`, (ns - (was?.threads[thread] ?? 0)) / 1e9);
+    }
+  }
+  return { total, byName };
+}
+
+const post = async (url, json) =>
+  (await fetch(url, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(json) })).json();
+
+async function tokenFrom(serviceUrl) {
+  const email = "bench@example.com";
+  const started = await post(`${serviceUrl}/api/auth/start`, { email });
+  const { code } = await (await fetch(`${serviceUrl}/__control/auth-code?email=${encodeURIComponent(email)}`)).json();
+  return (await post(`${serviceUrl}/api/auth/verify`, { session_id: started.session_id, code })).token;
+}
+
+async function recordInHost(serviceUrl) {
+  const host = await driveHost(newProfile(), { env: { QUILLO_SERVICE_URL: serviceUrl }, executable: args.host });
+  try {
+    await host.page.execute("localStorage.setItem('ts_token', arguments[0]); location.reload();", await tokenFrom(serviceUrl));
+    await waitFor(() => host.page.execute("return document.readyState === 'complete' && !document.querySelector('#tsRecordStart').disabled"), "the signed-in page");
+    await host.page.click("#tsRecordStart");
+    await waitFor(() => host.page.execute("return document.querySelector('#tsRecordStart').dataset.state === 'recording'"), "the recording");
+    const recorder = await host.page.execute("return (window.__tsMeetingDiagnostics ?? []).find((entry) => entry.code === 'recording_stream_ready')?.detail ?? ''");
+    const cpu = await cpuOver(() => host.pids().flatMap((pid) => processTree(pid)), SECONDS * 1000);
+    await host.page.click("#tsRecordStop");
+    await waitFor(() => host.page.execute("return !document.querySelector('#tsStartBtn').disabled"), "the recording to be ready");
+    return { ...cpu, recorder };
+  } finally {
+    await host.close();
+  }
+}
+
+// The reference: one MediaRecorder over the microphone, in the same slices, nothing else.
+const BARE_PAGE = `<!doctype html><meta charset="utf-8"><title>bare recorder</title><script>
+window.startBare = async (sliceMs) => {
+  const microphone = await navigator.mediaDevices.getUserMedia({ audio: true });
+  const recorder = new MediaRecorder(microphone, { mimeType: "audio/webm;codecs=opus" });
+  let bytes = 0;
+  recorder.ondataavailable = (event) => { bytes += event.data.size; };
+  window.stopBare = () => new Promise((resolve) => {
+    recorder.onstop = () => { microphone.getTracks().forEach((track) => track.stop()); resolve(bytes); };
+    recorder.stop();
+  });
+  recorder.start(sliceMs);
+};
+</script>`;
+
+async function recordInChromium(servicePid) {
+  const browser = await chromium.launch({
+    executablePath: process.env.QUILLO_CHROMIUM ?? "/usr/bin/chromium",
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--use-fake-ui-for-media-stream"],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.route("http://localhost/bare", (route) => route.fulfill({ contentType: "text/html", body: BARE_PAGE }));
+    await page.goto("http://localhost/bare");
+    await page.evaluate((sliceMs) => window.startBare(sliceMs), SLICE_MS);
+    const service = new Set(processTree(servicePid));
+    const cpu = await cpuOver(() => processTree(process.pid).filter((pid) => pid !== process.pid && !service.has(pid)), SECONDS * 1000);
+    const bytes = await page.evaluate(() => window.stopBare());
+    if (bytes === 0) throw new Error("Chromium recorded nothing from the microphone");
+    return cpu;
+  } finally {
+    await browser.close();
+  }
+}
+
+const perMinute = (seconds) => (seconds * 60 * 1000) / SECONDS;
+
+const service = await startService(args.page);
+const stopTones = [playTone("quillo_bench", 440), playTone("quillo_microphone_feed", 1000)];
+try {
+  const host = [];
+  const bare = [];
+  for (let run = 0; run < Number(args.runs); run += 1) {
+    host.push(await recordInHost(service.url));
+    bare.push(await recordInChromium(service.child.pid));
+    console.error(`run ${run + 1}: host ${host.at(-1).total.toFixed(2)} s (${host.at(-1).recorder}), Chromium ${bare.at(-1).total.toFixed(2)} s`);
+  }
+  emitRow({
+    figure: "7 page CPU per recorded minute inside the Linux host (computer's sound and microphone, page's encoder)",
+    unit: "ms",
+    values: host.map((run) => perMinute(run.total)),
+    reference: { label: "Chromium's MediaRecorder, microphone alone", values: bare.map((run) => perMinute(run.total)) },
+    target: { ratioMax: 1.15 },
+  });
+  // Where the time goes: each process, and each thread of the web process that takes a share.
+  for (const name of [...new Set(host.flatMap((run) => Object.keys(run.byName)))]) {
+    const values = host.map((run) => perMinute(run.byName[name] ?? 0));
+    if (Math.max(...values) < 300) continue;
+    emitRow({ figure: `7 (diagnosis) the host's ${name} alone`, unit: "ms", values, reference: null, target: {} });
+  }
+} finally {
+  for (const stop of stopTones) stop();
+  service.child.kill();
+}
