@@ -55,7 +55,7 @@ async function cpuOver(pidsNow, ms) {
     if (!now.name.startsWith("WebKitWebProc")) continue;
     for (const [thread, ns] of Object.entries(now.threads)) {
       // GStreamer and WebKit name some threads after an address.
-      add(`web process thread ${thread.replace(/[0-9A-F]{6,}$/, "")}`, (ns - (was?.threads[thread] ?? 0)) / 1e9);
+      add(`web process thread ${thread.replace(/[0-9A-F]{2,}$/, "")}`, (ns - (was?.threads[thread] ?? 0)) / 1e9);
     }
   }
   return { total, byName };
