@@ -76,7 +76,8 @@ test("a recorder instance that ends by itself is replaced, and the recording sti
   await openPage();
   await startRecording(page);
   await recordFor(page);
-  await page.evaluate(() => (window as unknown as { __recorders: MediaRecorder[] }).__recorders[0].stop());
+  // The newest recorder is the meeting's; an earlier one may be the page's probe of the engine.
+  await page.evaluate(() => (window as unknown as { __recorders: MediaRecorder[] }).__recorders.at(-1)?.stop());
   await recordFor(page);
   await page.clock.fastForward(240_000);
   await recordFor(page);
@@ -122,6 +123,8 @@ test("leaving record mode is refused while a start is under way", async ({ page,
   await expect(page.locator("#tsRecordWrap")).toBeVisible();
   await expect(recordStatus(page)).toContainText("Идёт запись встречи...", { timeout: 20_000 });
   await expect(page.locator("#tsRecordStop")).toBeVisible();
+  // A stop straight after the start would rightly end as an empty recording.
+  await recordFor(page);
   await stopRecording(page);
 });
 
