@@ -35,6 +35,10 @@ desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 # Validates the metainfo file, and that the desktop entry it names as its launchable is there.
 appstreamcli validate-tree --no-net "$unpacked"
 
+# Installing and purging change the whole machine: a second run of this test on the same machine
+# waits for the first instead of seeing its files.
+exec {machine_lock}>"${TMPDIR:-/tmp}/quillo-package-test.lock"
+flock "$machine_lock"
 if dpkg-query -W "$package" >/dev/null 2>&1; then
   echo "$package is installed on this machine already: purge it first, so this test can see what it leaves behind." >&2
   exit 1
