@@ -3,7 +3,6 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, test } from "node:test";
 import { installUrlRecorder } from "./support/handler.mjs";
 import { trayItem } from "./support/desktop.mjs";
@@ -175,8 +174,10 @@ test("external links go to the system's handler; others stay with the view", asy
   await waitFor(() => urls.opened().length === 2, "the handler to be called");
   await click({ href: "https://-not-allowed.example", target: "_blank" });  // refused by the rule
   await click({ href: "ftp://example.com/file", target: "_blank" });        // not an external scheme
-  await sleep(1000);
-  assert.deepEqual(urls.opened(), ["https://example.com/media/1", "mailto:support@example.com"]);
+  // Links reach the host in order: once this one is handed over, the two before it were decided.
+  await click({ href: "https://example.com/media/2", target: "_blank" });
+  await waitFor(() => urls.opened().length === 3, "the handler to be called for the last link");
+  assert.deepEqual(urls.opened(), ["https://example.com/media/1", "mailto:support@example.com", "https://example.com/media/2"]);
   // Without _blank the view follows the link; it cannot show a telephone address, so the page
   // stays and the system's handler gets it, as in a browser.
   await host.page.execute(`const a = document.createElement('a');
@@ -184,8 +185,8 @@ test("external links go to the system's handler; others stay with the view", asy
     a.style.cssText = 'position:fixed;top:0;left:0;z-index:99999;padding:20px;background:#fff';
     document.body.append(a);`);
   await host.page.click("#telLink");
-  await waitFor(() => urls.opened().length === 3, "the telephone link to be handed over");
-  assert.equal(urls.opened()[2], "tel:77000000000");
+  await waitFor(() => urls.opened().length === 4, "the telephone link to be handed over");
+  assert.equal(urls.opened()[3], "tel:77000000000");
   assert.equal(await host.page.execute("return location.origin"), origin);
 });
 

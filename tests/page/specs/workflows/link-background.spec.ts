@@ -118,10 +118,10 @@ test("a second background run replaces the job being polled", async ({ page, ope
   await submit(page, "background");
   await expect.poll(async () => (await jobPolls(devservice)).filter((poll) => poll.path !== firstJob).length).toBe(1);
   const switchedAt = Date.now();
-  await page.waitForTimeout(4500);
+  // The second job's next poll comes a whole interval later: the first job's would have come by then.
+  await expect.poll(async () => (await jobPolls(devservice)).filter((poll) => poll.path !== firstJob).length).toBe(2);
   const polls = await jobPolls(devservice);
   expect(polls.filter((poll) => poll.path === firstJob && poll.at > switchedAt)).toEqual([]);
-  expect(polls.filter((poll) => poll.path !== firstJob).length).toBe(2);
 });
 
 test("signed out, the background choice opens the sign-in dialog and sends nothing", async ({ page, openPage, devservice }) => {
