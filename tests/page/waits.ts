@@ -54,3 +54,14 @@ export async function holdPageClock(page: Page): Promise<void> {
   const now = await page.evaluate(() => Date.now());
   await page.clock.pauseAt(now + 5_000);
 }
+
+/**
+ * Waits until a request the page sends now has been answered by the stand-in. The page's requests
+ * leave in the order it makes them, so anything it asked for before this call has been seen too:
+ * the wait for checking that something was not asked for.
+ */
+export async function pageRequestsSeen(page: Page, devservice: DevService): Promise<void> {
+  const mark = `/__requests-seen/${Date.now()}-${Math.random().toString(36).slice(2)}`;
+  await page.evaluate((path) => fetch(path, { cache: "no-store" }).then(() => undefined, () => undefined), mark);
+  await expect.poll(async () => (await devservice.requests(mark)).length).toBe(1);
+}

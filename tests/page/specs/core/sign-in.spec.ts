@@ -1,5 +1,5 @@
 import type { DevService } from "../../devservice-process";
-import { answerRead, holdPageClock, watchAnswers } from "../../waits";
+import { answerRead, holdPageClock, pageRequestsSeen, watchAnswers } from "../../waits";
 import { expect, test } from "../../fixtures";
 import { requestCode, signInThroughDialog } from "../../sign-in-dialog";
 
@@ -180,7 +180,7 @@ test("a wrong code and a network failure read as invalid; a message naming expir
 
   // Two answers came back as refusals; the dropped connection had no answer to report.
   await expect.poll(async () => (await devservice.events("frontend_error")).length).toBe(2);
-  await page.waitForTimeout(300);
+  await pageRequestsSeen(page, devservice);
   const reports = (await devservice.events("frontend_error")).map((event) => event.report);
   expect(reports).toEqual([
     expect.objectContaining({ title: "Auth verify failed", message: "Invalid code", status_code: 400, user_email: "typed@example.com" }),

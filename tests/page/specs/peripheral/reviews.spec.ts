@@ -1,6 +1,7 @@
 import type { Page } from "@playwright/test";
 import { ADMIN_EMAIL, expect, test } from "../../fixtures";
 import { signInThroughDialog } from "../../sign-in-dialog";
+import { pageRequestsSeen } from "../../waits";
 import { addReviewsSection, seedReviews } from "./reviews-page";
 
 const cards = (page: Page) => page.locator("#tsReviewsList .ts__review-card");
@@ -10,7 +11,7 @@ const startedUp = (page: Page) => expect(page.locator('.ts__toggleBtn[data-mode=
 test("without the section's markup start-up asks nothing about reviews", async ({ page, openPage, devservice }) => {
   await openPage();
   await startedUp(page);
-  await page.waitForTimeout(300);
+  await pageRequestsSeen(page, devservice);
   expect(await devservice.requests("/api/reviews")).toEqual([]);
 });
 
@@ -136,7 +137,7 @@ test("an administrator deletes a review after confirming; declining keeps it", a
     void dialog.dismiss();
   });
   await doomed.locator(".ts__review-delete").click();
-  await page.waitForTimeout(300);
+  await pageRequestsSeen(page, devservice);
   expect((await devservice.requests("/api/reviews/")).filter((r) => r.method === "DELETE")).toEqual([]);
 
   page.once("dialog", (dialog) => {

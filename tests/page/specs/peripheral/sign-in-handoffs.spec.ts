@@ -3,6 +3,7 @@ import type { Page } from "@playwright/test";
 import type { DevService } from "../../devservice-process";
 import { expect, test } from "../../fixtures";
 import { signInThroughDialog } from "../../sign-in-dialog";
+import { pageRequestsSeen } from "../../waits";
 import { statusLine, submit } from "../workflows/helpers";
 import { openWorkflowProbe } from "../workflows/probe";
 import type { WorkflowProbe } from "../workflows/probe-entry";
@@ -34,7 +35,7 @@ test("a run deferred for sign-in starts by itself 50 ms after a later sign-in, i
   // The service's history was asked for with the new token before the dialog closed.
   expect((await devservice.requests("/api/history")).filter((r) => r.authorization).length).toBeGreaterThanOrEqual(1);
   await page.clock.runFor(40);
-  await page.waitForTimeout(300);
+  await pageRequestsSeen(page, devservice);
   expect(await countOf(devservice, "/api/transcribe/link")).toBe(0);
 
   await page.clock.runFor(10);
@@ -49,7 +50,7 @@ test("a run deferred for sign-in starts by itself 50 ms after a later sign-in, i
   await page.locator("#tsLogoutBtn").click();
   await signInThroughDialog(page, devservice, "later@quillo.test");
   await page.clock.runFor(1_000);
-  await page.waitForTimeout(300);
+  await pageRequestsSeen(page, devservice);
   expect(await countOf(devservice, "/api/transcribe/link")).toBe(1);
 });
 
@@ -79,7 +80,7 @@ test("sign-out stops job polling, forgets the transcript id and the service's hi
   await page.locator("#tsLogoutBtn").click();
   await expect(statusLine(page)).toHaveText("Вы вышли");
   await page.clock.runFor(12_000);
-  await page.waitForTimeout(300);
+  await pageRequestsSeen(page, devservice);
   expect(await countOf(devservice, "/api/jobs/")).toBe(2);
   // A poll left running would fail without the token and say so here.
   await expect(statusLine(page)).toHaveText("Вы вышли");
@@ -129,7 +130,7 @@ test("sign-out stops summary polling and discards the unfinished recording sessi
   // Signed out, a running poll asks nothing; signing in again would wake a poll left running.
   await signInThroughDialog(page, devservice, "sum@quillo.test");
   await page.clock.runFor(12_000);
-  await page.waitForTimeout(300);
+  await pageRequestsSeen(page, devservice);
   expect(await countOf(devservice, "/api/history/t-pending")).toBe(2);
   expect(
     await page.evaluate(() => Object.keys(sessionStorage).filter((key) => key.startsWith("ts_recording_"))),
