@@ -1,5 +1,6 @@
 import type { Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
+import { pageRequestsSeen } from "../../waits";
 import { statusLine, submit } from "./helpers";
 
 async function linkMode(page: Page, link: string): Promise<void> {
@@ -91,6 +92,7 @@ test("a signed-in background run is polled at once and every 4 s until it comple
 
 test("a failed job, and a failed poll, end the polling with the reason", async ({ page, openPage, devservice }) => {
   const user = await devservice.signIn("eve@quillo.test");
+  await page.clock.install();
   await openPage({ token: user.token });
   await devservice.configure({ job_delay_ms: 0, job_failure: "Media could not be decoded" });
   await linkMode(page, "https://media.example/broken");
@@ -102,7 +104,8 @@ test("a failed job, and a failed poll, end the polling with the reason", async (
   await submit(page, "background");
   await expect(statusLine(page)).toHaveText("Фоновая транскрибация завершилась с ошибкой: Bad gateway");
   const before = (await jobPolls(devservice)).length;
-  await page.waitForTimeout(4500);
+  await page.clock.runFor(12_000);
+  await pageRequestsSeen(page, devservice);
   expect((await jobPolls(devservice)).length).toBe(before);
 });
 
