@@ -1,11 +1,13 @@
 // Builds the page into one self-contained document: markup, inline style, the main script,
-// then the desktop-integration script; beside it, the English and Kazakh texts.
+// then the desktop-integration script; beside it, the recorder's module and the English and
+// Kazakh texts, which the page fetches from its own origin.
 import { build, transform } from "esbuild";
 import { mkdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { contentSecurityPolicy } from "./content-policy.mjs";
+import { bundleWithRecorder, RECORDER_PATH } from "./recorder-split.mjs";
 import { analyticsTags } from "./src/peripheral/analytics-tags.mjs";
 
 const pageDir = dirname(fileURLToPath(import.meta.url));
@@ -31,6 +33,12 @@ function escapeHtml(text) {
   return String(text).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 }
 
+// An inline script must not close its own element early.
+function inlineScript(name, code) {
+  if (/<\/script/i.test(code)) throw new Error(`${name}: bundle contains "</script"`);
+  return `<script>${code}</script>`;
+}
+
 async function bundleScript(entry) {
   const result = await build({
     entryPoints: [join(pageDir, entry)],
@@ -43,10 +51,7 @@ async function bundleScript(entry) {
     charset: "utf8",
     define: { QUILLO_SETTINGS: JSON.stringify(settings) },
   });
-  const code = result.outputFiles[0].text.trim();
-  // An inline script must not close its own element early.
-  if (/<\/script/i.test(code)) throw new Error(`${entry}: bundle contains "</script"`);
-  return code;
+  return result.outputFiles[0].text.trim();
 }
 
 // English and Kazakh go beside the page as JSON, fetched when chosen; Russian is in the script.
@@ -58,10 +63,10 @@ async function dictionaryJson(lang) {
   return JSON.stringify(module[lang]);
 }
 
-const [template, css, mainScript, desktopScript] = await Promise.all([
+const [template, css, scripts, desktopScript] = await Promise.all([
   readFile(join(pageDir, "index.html"), "utf8"),
   readFile(join(pageDir, "styles.css"), "utf8"),
-  bundleScript("src/main.ts"),
+  bundleWithRecorder({ pageDir, settings, main: "./src/main.ts" }),
   bundleScript("src/desktop/integration.ts"),
 ]);
 const style = (await transform(css, { loader: "css", minify: true })).code.trim();
@@ -76,8 +81,8 @@ const slots = {
   "<!-- @analytics-head -->": tags.head,
   "<!-- @analytics-body -->": tags.body,
   "<!-- @style -->": `<style>${style}</style>`,
-  "<!-- @main-script -->": `<script>${mainScript}</script>`,
-  "<!-- @desktop-script -->": `<script>${desktopScript}</script>`,
+  "<!-- @main-script -->": inlineScript("src/main.ts", scripts.main),
+  "<!-- @desktop-script -->": inlineScript("src/desktop/integration.ts", desktopScript),
 };
 for (const [slot, content] of Object.entries(slots)) {
   if (!html.includes(slot)) throw new Error(`index.html: missing ${slot}`);
@@ -86,6 +91,7 @@ for (const [slot, content] of Object.entries(slots)) {
 
 await mkdir(join(dirname(args.out), "i18n"), { recursive: true });
 await writeFile(args.out, html);
+await writeFile(join(dirname(args.out), RECORDER_PATH), scripts.recorder);
 for (const lang of LOADED_LANGUAGES) {
   await writeFile(join(dirname(args.out), "i18n", `${lang}.json`), await dictionaryJson(lang));
 }

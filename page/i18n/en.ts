@@ -228,4 +228,5 @@ export const en: Record<I18nKey, string> = {
   a11y_email: "Sign-in email",
   a11y_code: "Code from the email",
   err_language_unavailable: "The language could not be loaded. Please try again.",
+  err_recorder_unavailable: "The meeting recorder could not be loaded. Please try again.",
 };

@@ -228,4 +228,5 @@ export const kk: Record<I18nKey, string> = {
   a11y_email: "Кіруге арналған email",
   a11y_code: "Хаттағы код",
   err_language_unavailable: "Тілді жүктеу мүмкін болмады. Қайталап көріңіз.",
+  err_recorder_unavailable: "Кездесуді жазу құралын жүктеу мүмкін болмады. Қайталап көріңіз.",
 };

@@ -226,6 +226,7 @@ export const ru = {
   a11y_email: "Email для входа",
   a11y_code: "Код из письма",
   err_language_unavailable: "Не удалось загрузить язык. Попробуйте ещё раз.",
+  err_recorder_unavailable: "Не удалось загрузить средство записи встречи. Попробуйте ещё раз.",
 };
 
 export type I18nKey = keyof typeof ru;

@@ -13,3 +13,6 @@ declare const QUILLO_SETTINGS: {
   authEmailPlaceholder: string;
   analytics: { webCounterId: string; siteTagId: string; tagManagerId: string; pixelId: string };
 };
+
+/** The address of the recorder's module, a file of the page's own origin. */
+declare const QUILLO_RECORDER_URL: string;

@@ -14,9 +14,6 @@ import { resolveNoticeModal } from "../core/notice";
 import { setTab } from "../core/tabs";
 import { initReviewsSection, loadReviews } from "../peripheral/reviews";
 import { attachLeaveGuard } from "../recording/leave-guard";
-import { updateRecordHint } from "../recording/panel";
-import { onRecordPause, onRecordSave, onRecordSendFiles, onRecordStart, onRecordStop } from "../recording/panel-buttons";
-import { recoverMeetingRecording } from "../recording/recovery";
 import { attachAiPanelHandlers } from "../workflows/ai-panel";
 import { attachDropZone, handleFileChange } from "../workflows/file-selection";
 import { refreshHistory } from "../workflows/history";
@@ -26,6 +23,7 @@ import { resolveBackgroundModal } from "../workflows/background-prompt";
 import { onTranslateApply, onTranslateToggle } from "../workflows/translation";
 import { handleGlobalClick } from "./click-dispatch";
 import { setLang } from "./language";
+import { loadedRecorder, loadRecorderAfterFirstPaint, recoverStoredRecording, withRecorder } from "./recorder-load";
 import { onAuthVerify, onLogout, updateStatusText } from "./session";
 import { handleTranscriptionSubmit } from "./submit";
 import { wireRedraws } from "./wiring";
@@ -45,11 +43,11 @@ export function attachHandlers(): void {
   $("#tsSendAudio")?.addEventListener("change", syncAssistantHint);
   $("#tsAssistantClose")?.addEventListener("click", onAssistantClose);
   $("#tsAssistantAction")?.addEventListener("click", onAssistantAction);
-  $("#tsRecordStart")?.addEventListener("click", () => void onRecordStart());
-  $("#tsRecordStop")?.addEventListener("click", onRecordStop);
-  $("#tsRecordPause")?.addEventListener("click", onRecordPause);
-  $("#tsRecordSave")?.addEventListener("click", onRecordSave);
-  $("#tsRecordSendFiles")?.addEventListener("click", onRecordSendFiles);
+  $("#tsRecordStart")?.addEventListener("click", () => void withRecorder((recorder) => recorder.onRecordStart()));
+  $("#tsRecordStop")?.addEventListener("click", () => void withRecorder((recorder) => recorder.onRecordStop()));
+  $("#tsRecordPause")?.addEventListener("click", () => void withRecorder((recorder) => recorder.onRecordPause()));
+  $("#tsRecordSave")?.addEventListener("click", () => void withRecorder((recorder) => recorder.onRecordSave()));
+  $("#tsRecordSendFiles")?.addEventListener("click", () => void withRecorder((recorder) => recorder.onRecordSendFiles()));
   attachDropZone();
   $("#tsCopyBtn")?.addEventListener("click", () => void onCopyTranscript());
   attachAiPanelHandlers();
@@ -73,6 +71,7 @@ export function attachHandlers(): void {
 }
 
 export async function init(): Promise<void> {
+  loadRecorderAfterFirstPaint();
   setLang("ru");
   syncAiPanelPlacement();
   renderSummary("");
@@ -82,12 +81,12 @@ export async function init(): Promise<void> {
   const me = await apiMe();
   if (signIn.isCurrent()) setCachedMe(me);
   updateStatusText();
-  updateRecordHint();
+  loadedRecorder()?.updateRecordHint();
   await refreshHistory();
   setTab("work");
   // The markup starts in record mode; a mode the user picked meanwhile, with its file or link, stays.
   if (currentMode === "record") setMode("record");
-  await recoverMeetingRecording();
+  await recoverStoredRecording();
   await loadReviews();
   initReviewsSection();
 }

@@ -10,14 +10,12 @@ import { takePendingSubmitAfterAuth } from "../core/sign-in";
 import { showStatusMessage, syncStartButton } from "../core/status";
 import { inlineText } from "../core/texts";
 import { trackAuthSuccess, trackLeadEvent } from "../peripheral/analytics";
-import { syncMeetingUi } from "../recording/panel";
-import { resetMeetingRecording } from "../recording/reset";
 import { meetingRecorder } from "../recording/state";
-import { stopMeetingRecording } from "../recording/stop";
 import { stopBackgroundPolling } from "../workflows/background-jobs";
 import { refreshHistory, renderHistory, setServerHistoryItems } from "../workflows/history";
 import { setCurrentTranscriptId, syncResendButton } from "../workflows/result-view";
 import { stopSummaryPolling } from "../workflows/summary-polling";
+import { loadedRecorder } from "./recorder-load";
 import { handleTranscriptionSubmit } from "./submit";
 
 /** A deferred submission starts this long after the sign-in that it waited for. */
@@ -38,7 +36,7 @@ export function updateStatusText(): void {
   for (const button of $$("[data-auth-open]")) setShown(button, !signedIn);
   syncStartButton();
   syncResendButton();
-  syncMeetingUi();
+  loadedRecorder()?.syncMeetingUi();
   syncAssistantHint();
 }
 
@@ -107,9 +105,11 @@ async function refreshAccount(): Promise<void> {
 }
 
 export function onLogout(): void {
-  if (meetingRecorder) void stopMeetingRecording();
-  // Also forgets the unfinished recording session of the signed-in user.
-  resetMeetingRecording();
+  // Also forgets the unfinished recording session of the signed-in user; before the recorder has
+  // arrived there is none.
+  const recorder = loadedRecorder();
+  if (recorder && meetingRecorder) void recorder.stopMeetingRecording();
+  recorder?.resetMeetingRecording();
   stopBackgroundPolling();
   stopSummaryPolling();
   try {

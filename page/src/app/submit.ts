@@ -3,10 +3,10 @@ import { $ } from "../core/dom";
 import { currentLang } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import { showStatusMessage } from "../core/status";
-import { submitMeetingRecording } from "../recording/record-submit";
 import { submitFile, submitLink, type SubmitOptions } from "../workflows/submit";
 import { isBackgroundPromptOpen } from "../workflows/background-prompt";
 import { errorLine } from "../workflows/answer-rules";
+import { withRecorder } from "./recorder-load";
 
 const isTicked = (selector: string): boolean => $<HTMLInputElement>(selector)?.checked === true;
 
@@ -20,7 +20,7 @@ export async function handleTranscriptionSubmit(options: SubmitOptions = {}): Pr
   const mode = currentMode;
   try {
     // Record mode has no background offer: the recorder panel checks and finalizes its session.
-    if (mode === "record") await submitMeetingRecording(sendEmail, sendAudio);
+    if (mode === "record") await withRecorder((recorder) => recorder.submitMeetingRecording(sendEmail, sendAudio));
     else if (mode === "link") await submitLink({ mode, sendEmail, sendAudio, background: false }, options);
     else await submitFile({ mode: "file", sendEmail, sendAudio, background: false }, options);
   } catch (err) {

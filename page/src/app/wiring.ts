@@ -2,9 +2,9 @@
 import { syncAssistantHint } from "../core/assistant";
 import { onModeChanged, pinRecordModeWhile } from "../core/modes";
 import { onProgressReset } from "../core/progress";
-import { syncMeetingUi } from "../recording/panel";
 import { meetingPinsRecordMode } from "../recording/phase";
 import { clearSelectedFileCard, emptyFileInput, redrawSelectedFileCard, stopFileProcessingTransition } from "../workflows/file-card";
+import { loadedRecorder } from "./recorder-load";
 
 export function wireRedraws(): void {
   pinRecordModeWhile(meetingPinsRecordMode);
@@ -16,7 +16,7 @@ export function wireRedraws(): void {
     } else {
       redrawSelectedFileCard();
     }
-    syncMeetingUi();
+    loadedRecorder()?.syncMeetingUi();
     syncAssistantHint();
   });
   // A reset bar also cancels the file card's pending switch to "processing".

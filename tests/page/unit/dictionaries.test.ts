@@ -6,9 +6,9 @@ import { repoRoot } from "../paths";
 
 const languages = ["ru", "en", "kk"] as const;
 
-test("the three dictionaries hold the same 225 keys, each with a non-empty text", () => {
+test("the three dictionaries hold the same 226 keys, each with a non-empty text", () => {
   const ruKeys = Object.keys(I18N.ru).sort();
-  expect(ruKeys).toHaveLength(225);
+  expect(ruKeys).toHaveLength(226);
   for (const lang of languages) {
     expect(Object.keys(I18N[lang]).sort(), lang).toEqual(ruKeys);
     const empty = Object.entries(I18N[lang]).filter(([, text]) => text.trim() === "");
