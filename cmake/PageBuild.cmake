@@ -9,6 +9,7 @@ set(QUILLO_DIST_DIR "${CMAKE_BINARY_DIR}/dist")
 set(QUILLO_PAGE_HTML "${QUILLO_DIST_DIR}/index.html")
 set(QUILLO_PAGE_POLICY "${QUILLO_DIST_DIR}/content-security-policy.txt")
 set(QUILLO_PAGE_TEXTS "${QUILLO_DIST_DIR}/i18n/en.json" "${QUILLO_DIST_DIR}/i18n/kk.json")
+set(QUILLO_PAGE_RECORDER "${QUILLO_DIST_DIR}/recorder.js")
 set(QUILLO_INJECT_DIR "${CMAKE_BINARY_DIR}/inject")
 set(_npm_lock "${CMAKE_SOURCE_DIR}/package-lock.json")
 
@@ -17,7 +18,7 @@ file(GLOB_RECURSE _page_sources CONFIGURE_DEPENDS
      "${CMAKE_SOURCE_DIR}/page/*.css" "${CMAKE_SOURCE_DIR}/page/*.json"
      "${CMAKE_SOURCE_DIR}/page/*.mjs")
 add_custom_command(
-  OUTPUT "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" ${QUILLO_PAGE_TEXTS}
+  OUTPUT "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" "${QUILLO_PAGE_RECORDER}" ${QUILLO_PAGE_TEXTS}
   COMMAND "${NODE_EXECUTABLE}" page/build.mjs --out "${QUILLO_PAGE_HTML}"
           --settings "${QUILLO_SETTINGS_FILE}" --policy "${QUILLO_PAGE_POLICY}"
   DEPENDS ${_page_sources} "${QUILLO_SETTINGS_FILE}" "${_npm_lock}"
@@ -42,6 +43,7 @@ add_custom_command(
   OUTPUT "${QUILLO_EMBEDDED_SOURCE}"
   COMMAND quillo_embed --out "${QUILLO_EMBEDDED_SOURCE}"
           --asset "/index.html=${QUILLO_PAGE_HTML}"
+          --asset "/recorder.js=${QUILLO_PAGE_RECORDER}"
           --asset "/i18n/en.json=${QUILLO_DIST_DIR}/i18n/en.json"
           --asset "/i18n/kk.json=${QUILLO_DIST_DIR}/i18n/kk.json"
           --asset "/og-image.jpg=${QUILLO_OG_IMAGE}"
@@ -49,7 +51,7 @@ add_custom_command(
           --text "bridge_script=${QUILLO_INJECT_DIR}/bridge.js"
           --text "link_script=${QUILLO_INJECT_DIR}/links.js"
           --text "page_policy=${QUILLO_PAGE_POLICY}"
-  DEPENDS quillo_embed "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" ${QUILLO_PAGE_TEXTS} "${QUILLO_OG_IMAGE}" "${QUILLO_PAGE_ICON_FILE}"
+  DEPENDS quillo_embed "${QUILLO_PAGE_HTML}" "${QUILLO_PAGE_POLICY}" "${QUILLO_PAGE_RECORDER}" ${QUILLO_PAGE_TEXTS} "${QUILLO_OG_IMAGE}" "${QUILLO_PAGE_ICON_FILE}"
           ${QUILLO_INJECT_SCRIPTS}
   COMMENT "Embedding the page"
   VERBATIM)

@@ -58,8 +58,9 @@ std::vector<std::string> candidate_keys(std::string_view request_path) {
 }
 
 std::string_view mime_for_key(std::string_view key) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kTypes{{
       {".html", "text/html"},
+      {".js", "text/javascript"},
       {".json", "application/json"},
       {".jpg", "image/jpeg"},
       {".jpeg", "image/jpeg"},

@@ -53,3 +53,12 @@ test("English and Kazakh texts come from the app itself when chosen, as JSON", a
     );
   }
 });
+
+test("the recorder comes from the app itself as a JavaScript module, which the page's policy lets run", async () => {
+  const [status, type, exported] = await host.page.executeAsync(`
+    const done = arguments[0];
+    fetch('/recorder.js').then((r) => import('/recorder.js').then(
+      (recorder) => done([r.status, r.headers.get('content-type'), typeof recorder.onRecordStart]),
+      (e) => done([r.status, r.headers.get('content-type'), String(e)])), (e) => done(['failed', String(e), '']));`);
+  assert.deepEqual([status, type, exported], [200, "text/javascript", "function"]);
+});

@@ -27,6 +27,7 @@ class AssetStoreTest : public testing::Test {
       {"/og-image.jpg", "JPEG"},
       {"/favicon.png", "PNG"},
       {"/i18n/en.json", "{}"},
+      {"/recorder.js", "export {};"},
       {"/guide.html", "guide"},
       {"/docs/index.html", "docs"},
       {"/a b.png", "spaced"},
@@ -85,6 +86,7 @@ TEST_F(AssetStoreTest, MimeTypeFollowsTheKeyThatWasHit) {
       {"/og-image.jpg", "image/jpeg"},
       {"/favicon.png", "image/png"},
       {"/i18n/en.json", "application/json"},
+      {"/recorder.js", "text/javascript"},  // a module script is refused under any other type
       {"/guide", "text/html"},
       {"/missing.png", "text/html"},  // answered by index.html
   };

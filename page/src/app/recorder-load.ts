@@ -15,7 +15,7 @@ let recoveryOwed = false;
 
 function importRecorder(): Promise<Recorder> {
   attempts += 1;
-  // A module whose load failed stays failed at its address: a retry asks at a new one.
+  // An engine may keep a module's failed load as the answer for its address: a retry asks at a new one.
   const url = new URL(QUILLO_RECORDER_URL, location.href);
   if (attempts > 1) url.searchParams.set("retry", String(attempts));
   return import(url.href) as Promise<Recorder>;
