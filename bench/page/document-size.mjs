@@ -1,6 +1,7 @@
 // The page document as the host embeds it: brotli at the embedding tool's settings (best quality,
 // largest window), with what each part of the document weighs compressed alone, so that a miss
-// shows where the bytes are, and what the texts fetched beside it weigh. Sizes do not vary, so one run.
+// shows where the bytes are, and what the recorder and the texts fetched beside it weigh. Sizes do
+// not vary, so one run.
 //   node bench/page/document-size.mjs --page build/dist/index.html
 import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -45,17 +46,19 @@ for (const [part, text] of [
     target: {},
   });
 }
-// Not part of the document: the languages the page fetches from its own origin when chosen.
-for (const [lang, name] of [
-  ["en", "English"],
-  ["kk", "Kazakh"],
+// Not part of the document: what the page fetches from its own origin, the recorder after its
+// first frame and a language's texts when it is first chosen.
+for (const [file, what] of [
+  ["recorder.js", "recorder beside the page, fetched after the first frame"],
+  ["i18n/en.json", "English texts beside the page, fetched when chosen"],
+  ["i18n/kk.json", "Kazakh texts beside the page, fetched when chosen"],
 ]) {
-  const texts = readFileSync(join(dirname(args.page), "i18n", `${lang}.json`), "utf8");
+  const text = readFileSync(join(dirname(args.page), file), "utf8");
   emitRow({
-    figure: `3 (diagnosis) ${name} texts beside the page, fetched when chosen, brotli`,
+    figure: `3 (diagnosis) ${what}, brotli`,
     unit: "bytes",
-    values: [brotli(texts)],
-    reference: { label: "uncompressed", values: [Buffer.byteLength(texts)] },
+    values: [brotli(text)],
+    reference: { label: "uncompressed", values: [Buffer.byteLength(text)] },
     target: {},
   });
 }
