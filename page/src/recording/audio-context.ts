@@ -1,19 +1,52 @@
 // The recording's audio graphs feed recorders, never the speakers. Where the engine offers it, their
 // context runs without an output device: no audio output stream is kept busy for the whole meeting.
+// Nothing listens live either, so the graph renders in long blocks: its thread wakes about ten times
+// a second instead of a hundred, and the recorders get the same sound in fewer, larger pieces.
+import * as state from "./state";
+
 type AudioContextConstructor = typeof AudioContext;
 
+/** One source of a mix: its tracks, and the gain its sound gets. */
+export interface MixInput {
+  tracks: MediaStreamTrack[];
+  gain: number;
+}
+
 const NO_OUTPUT = { sinkId: { type: "none" } };
+const RENDER_BLOCK_SECONDS = 0.1;
 
 export function recordingAudioContext(options: AudioContextOptions = {}): AudioContext {
   const Context: AudioContextConstructor | undefined =
     window.AudioContext ?? (window as unknown as { webkitAudioContext?: AudioContextConstructor }).webkitAudioContext;
   if (!Context) throw new Error("audio_context_unsupported");
+  const wanted: AudioContextOptions = { latencyHint: RENDER_BLOCK_SECONDS, ...options };
   if ("setSinkId" in Context.prototype) {
     try {
-      return new Context({ ...options, ...NO_OUTPUT } as AudioContextOptions);
+      return new Context({ ...wanted, ...NO_OUTPUT } as AudioContextOptions);
     } catch {
       // An engine that lists output choices but refuses this one plays to the default output.
     }
   }
-  return new Context(options);
+  return new Context(wanted);
+}
+
+/** Connects every input at its gain to the target, whose input sums them. */
+export function connectMix(context: AudioContext, inputs: MixInput[], target: AudioNode): void {
+  for (const { tracks, gain } of inputs) {
+    const source = context.createMediaStreamSource(new MediaStream(tracks));
+    if (gain === 1) {
+      source.connect(target);
+      continue;
+    }
+    const gainNode = context.createGain();
+    gainNode.gain.value = gain;
+    source.connect(gainNode).connect(target);
+  }
+}
+
+/** The mixer's graph ends with the recording's capture: nothing renders for a finished recording. */
+export function closeMeetingMixer(): void {
+  const context = state.meetingAudioContext;
+  state.setMeetingAudioContext(null);
+  context?.close().catch(() => undefined);
 }

@@ -1,7 +1,7 @@
 // Chunks go up one after another, in index order, from a queue that keeps each chunk until the
 // service has accepted it: an outage only makes the queue wait, a refusal stops it, and the chunks
 // it holds stay on this device either way.
-import { $ } from "../core/dom";
+import { $, setShown, setText } from "../core/dom";
 import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
 import { latestMeetingDiagnosticText, pushMeetingDiagnostic } from "./diagnostics";
@@ -28,19 +28,23 @@ export function currentMeetingFilename(chunkIndex: number, mimeType: string): st
   return meetingChunkFilename(state.meetingRecordKind, chunkIndex, mimeType);
 }
 
+function setColor(line: HTMLElement, color: string): void {
+  if (line.style.color !== color) line.style.color = color;
+}
+
 export function updateChunkStatus(): void {
   const line = $("#tsChunkStatus");
   if (!line) return;
   const { meetingSessionId, meetingUploadedChunks, meetingPendingChunks, meetingUploadError } = state;
   if (!meetingSessionId && meetingUploadedChunks === 0 && meetingPendingChunks === 0 && !meetingUploadError) {
-    line.style.display = "none";
-    line.textContent = "";
+    setShown(line, false);
+    setText(line, "");
     return;
   }
-  line.style.display = "";
+  setShown(line, true);
   if (meetingUploadError) {
-    line.textContent = meetingUploadError;
-    line.style.color = "var(--danger)";
+    setText(line, meetingUploadError);
+    setColor(line, "var(--danger)");
   } else {
     const progress = chunkProgressText({
       uploaded: meetingUploadedChunks,
@@ -52,8 +56,8 @@ export function updateChunkStatus(): void {
       latestDiagnostic: meetingConnectionLost() ? "" : latestMeetingDiagnosticText(),
     });
     const lost = meetingConnectionLost();
-    line.textContent = lost ? `${progress} • ${tr(meetingLink === "stalled" ? "record_upload_stalled" : "record_connection_lost")}` : progress;
-    line.style.color = lost ? "var(--danger)" : "var(--muted)";
+    setText(line, lost ? `${progress} • ${tr(meetingLink === "stalled" ? "record_upload_stalled" : "record_connection_lost")}` : progress);
+    setColor(line, lost ? "var(--danger)" : "var(--muted)");
   }
   persistMeetingDraftState();
 }

@@ -3,7 +3,7 @@
 // sound from the frame the capture's clock shows when it begins to the frame it shows when it
 // ends, so a file lasts exactly as long as its recorder ran; the next listener begins where the
 // last one ended, so a rotation loses nothing.
-import { recordingAudioContext } from "./audio-context";
+import { type MixInput, connectMix, recordingAudioContext } from "./audio-context";
 import { CAPTURE_CHANNELS, CAPTURE_PROCESSOR, captureModuleUrl, type SoundBlock } from "./capture-worklet";
 import { OPUS_RATE } from "./opus-packets";
 
@@ -36,7 +36,8 @@ function within(block: SoundBlock, from: number, to: number): Float32Array[] {
   return end > begin ? block.planes.map((plane) => plane.subarray(begin, end)) : [];
 }
 
-async function openCapture(stream: MediaStream): Promise<EncodedCapture> {
+/** The capture of the inputs' mix, ended once every track of the stream has. */
+async function openCapture(stream: MediaStream, inputs: MixInput[]): Promise<EncodedCapture> {
   const context = recordingAudioContext({ sampleRate: OPUS_RATE });
   const moduleUrl = captureModuleUrl();
   try {
@@ -47,7 +48,8 @@ async function openCapture(stream: MediaStream): Promise<EncodedCapture> {
   if (context.state === "suspended") await context.resume().catch(() => undefined);
   const node = new AudioWorkletNode(context, CAPTURE_PROCESSOR, { channelCount: CAPTURE_CHANNELS, channelCountMode: "explicit" });
   // Connected to the destination so that the graph pulls it; the node itself writes silence.
-  context.createMediaStreamSource(stream).connect(node).connect(context.destination);
+  node.connect(context.destination);
+  connectMix(context, inputs, node);
 
   const now = (): number => Math.round(context.currentTime * context.sampleRate);
   let kept: SoundBlock[] = [];
@@ -118,13 +120,24 @@ async function openCapture(stream: MediaStream): Promise<EncodedCapture> {
   };
 }
 
+function keepCapture(stream: MediaStream, inputs: MixInput[]): Promise<EncodedCapture> {
+  const capture = openCapture(stream, inputs);
+  captures.set(stream, capture);
+  capture.catch(() => captures.delete(stream));
+  return capture;
+}
+
 /** The capture of this stream, made on the first call. */
 export function encodedCaptureOf(stream: MediaStream): Promise<EncodedCapture> {
-  let capture = captures.get(stream);
-  if (!capture) {
-    capture = openCapture(stream);
-    captures.set(stream, capture);
-    capture.catch(() => captures.delete(stream));
-  }
-  return capture;
+  return captures.get(stream) ?? keepCapture(stream, [{ tracks: stream.getAudioTracks(), gain: 1 }]);
+}
+
+/**
+ * A stream of the inputs' tracks whose capture mixes them itself, each at its gain: the mix needs
+ * no media-stream output, which some engines run through a media pipeline of its own.
+ */
+export function mixedForEncodedCapture(inputs: MixInput[]): MediaStream {
+  const stream = new MediaStream(inputs.flatMap((input) => input.tracks));
+  void keepCapture(stream, inputs);
+  return stream;
 }

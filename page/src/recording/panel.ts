@@ -1,6 +1,6 @@
 // The recorder panel's view: its hint, and the refresh that derives every control and the
 // status text from the recorder and the session.
-import { $, setShown } from "../core/dom";
+import { $, setDisabled, setHidden, setShown, setText } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import type { I18nKey } from "../core/texts";
@@ -62,11 +62,6 @@ function statusText(recording: boolean, paused: boolean): string {
   return `${text} ${formatMeetingElapsed(Date.now() - state.meetingStartedAt)}`;
 }
 
-function setDisabled(selector: string, disabled: boolean): void {
-  const button = $<HTMLButtonElement>(selector);
-  if (button) button.disabled = disabled;
-}
-
 /** The submit can finish the session: it is ready, or nothing is under way and retries may go on. */
 function sessionFinishable(): boolean {
   if (meetingReadyForFinalize()) return true;
@@ -79,27 +74,23 @@ export function syncMeetingUi(): void {
   const paused = recorder?.state === "paused";
   const busy = meetingUnderWay() || meetingPiecesSending();
 
-  const dot = $("#tsRecordDot");
-  if (dot) dot.hidden = !recording;
+  setHidden($("#tsRecordDot"), !recording);
   updateChunkStatus();
 
   const start = $<HTMLButtonElement>("#tsRecordStart");
-  if (start) {
-    start.disabled = busy;
-    start.dataset.state = meetingPhase === "starting" ? "starting" : recording ? "recording" : "idle";
-  }
-  setDisabled("#tsRecordPause", !recorder);
-  const pause = $("#tsRecordPause");
-  if (pause) pause.textContent = tr(paused ? "btn_record_resume" : "btn_record_pause");
-  setDisabled("#tsRecordStop", !recording);
+  setDisabled(start, busy);
+  const startState = meetingPhase === "starting" ? "starting" : recording ? "recording" : "idle";
+  if (start && start.dataset.state !== startState) start.dataset.state = startState;
+  setDisabled($<HTMLButtonElement>("#tsRecordPause"), !recorder);
+  setText($("#tsRecordPause"), tr(paused ? "btn_record_resume" : "btn_record_pause"));
+  setDisabled($<HTMLButtonElement>("#tsRecordStop"), !recording);
   const kept = !recording && meetingPhase !== "starting" && state.meetingUploadQueue.length > 0;
   setShown($("#tsRecordSave"), kept);
   setShown($("#tsRecordSendFiles"), kept && meetingSessionUnknown());
-  setDisabled("#tsRecordSendFiles", meetingPiecesSending());
+  setDisabled($<HTMLButtonElement>("#tsRecordSendFiles"), meetingPiecesSending());
 
   const recordBlocks = currentMode === "record" && (!sessionFinishable() || state.meetingUploadError !== "" || recording);
-  setDisabled("#tsStartBtn", meetingPhase === "finalizing" || meetingPhase === "stopping" || recordBlocks);
+  setDisabled($<HTMLButtonElement>("#tsStartBtn"), meetingPhase === "finalizing" || meetingPhase === "stopping" || recordBlocks);
 
-  const status = $("#tsRecordStatus");
-  if (status) status.textContent = statusText(recording, paused);
+  setText($("#tsRecordStatus"), statusText(recording, paused));
 }

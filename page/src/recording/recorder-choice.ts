@@ -55,10 +55,15 @@ async function mediaRecorderWorks(stream: MediaStream, mimeType: string): Promis
   return mediaRecorderDelivers;
 }
 
-/** The type of a new recording; Safari's own MP4 recording stays as it is. */
+const engineTypeFor = (kind: RecordKind): string => chooseRecordingMimeType(preferredRecordingMimeTypes(kind), mediaRecorderTypeTest());
+
+/** Whether the encoded recorder may record this kind at all; Safari's own MP4 recording stays as it is. */
+const encodedPossible = (kind: RecordKind): boolean => kind === "audio" && !isSafariBrowser() && canRecordEncoded();
+
+/** The type of a new recording. */
 async function chooseMeetingMimeType(stream: MediaStream, kind: RecordKind): Promise<string> {
-  const chosen = chooseRecordingMimeType(preferredRecordingMimeTypes(kind), mediaRecorderTypeTest());
-  if (kind !== "audio" || isSafariBrowser() || !canRecordEncoded()) return chosen;
+  const chosen = engineTypeFor(kind);
+  if (!encodedPossible(kind)) return chosen;
   if (writesWebmOrOpus(chosen) && (await mediaRecorderWorks(stream, chosen))) return chosen;
   return ENCODED_RECORDING_TYPE;
 }
@@ -66,6 +71,13 @@ async function chooseMeetingMimeType(stream: MediaStream, kind: RecordKind): Pro
 function recordsEncoded(mimeType: string): boolean {
   const test = mediaRecorderTypeTest();
   return mimeType === ENCODED_RECORDING_TYPE && (mediaRecorderDelivers === false || (test !== null && !test(mimeType)));
+}
+
+/** True when an audio recording is known to go to the encoded recorder before its sound is mixed. */
+export function encodedRecorderCertain(): boolean {
+  if (!encodedPossible("audio")) return false;
+  const mediaRecorderRuledOut = !writesWebmOrOpus(engineTypeFor("audio")) || mediaRecorderDelivers === false;
+  return mediaRecorderRuledOut && recordsEncoded(ENCODED_RECORDING_TYPE);
 }
 
 /** The type of a new recording over the stream, with whatever its recorders need before the first one starts. */

@@ -1,6 +1,7 @@
 // Returns the recorder and the session to rest; the recorder, its stream and the log stay. The
 // session's steps still under way are ended, and a recording this device alone holds stays there.
 import { $ } from "../core/dom";
+import { closeMeetingMixer } from "./audio-context";
 import { clearMeetingQueue } from "./chunk-queue";
 import { releaseMeetingDraft } from "./draft";
 import { resetMeetingPhase } from "./phase";
@@ -31,9 +32,7 @@ export function resetMeetingRecording(): void {
   state.setMeetingEmptyChunkCount(0);
   state.setMeetingChunkTimesliceMs(0);
   state.setMeetingStartedAt(null);
-  const context = state.meetingAudioContext;
-  state.setMeetingAudioContext(null);
-  context?.close().catch(() => undefined);
+  closeMeetingMixer();
   for (const stream of state.meetingSourceStreams) stream.getTracks().forEach((track) => track.stop());
   state.setMeetingSourceStreams([]);
   pauseMeetingRotationTimers();

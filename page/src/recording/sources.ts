@@ -4,7 +4,9 @@ import { showStatusMessage } from "../core/status";
 import { tr } from "../core/i18n";
 import { hasDisplayMedia, hasUserMedia, isSafariBrowser, systemSoundDeviceLabel, videoUnavailableInApp } from "./browser";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
-import { recordingAudioContext } from "./audio-context";
+import { type MixInput, connectMix, recordingAudioContext } from "./audio-context";
+import { mixedForEncodedCapture } from "./encoded-capture";
+import { encodedRecorderCertain } from "./recorder-choice";
 import { resetMeetingRecording } from "./reset";
 import * as state from "./state";
 
@@ -38,6 +40,10 @@ async function requestDisplay(detail: string): Promise<MediaStream> {
   return keepSource(await navigator.mediaDevices.getDisplayMedia({ video: true, audio: true }));
 }
 
+/**
+ * The sources' sound mixed, with the system's picture when asked. The page's own encoder mixes
+ * inside its capture; only MediaRecorder needs the mix as a stream of its own.
+ */
 export async function createMixedAudioStream({
   systemStream,
   micStream,
@@ -47,24 +53,18 @@ export async function createMixedAudioStream({
   micStream: MediaStream | null;
   includeVideo?: boolean;
 }): Promise<MediaStream> {
+  const inputs: MixInput[] = [];
+  for (const [stream, gain] of [[systemStream, SYSTEM_GAIN], [micStream, MICROPHONE_GAIN]] as const) {
+    const tracks = stream?.getAudioTracks() ?? [];
+    if (tracks.length > 0) inputs.push({ tracks, gain });
+  }
+  if (inputs.length === 0) throw new Error("no_audio");
+  if (!includeVideo && encodedRecorderCertain()) return mixedForEncodedCapture(inputs);
   const context = recordingAudioContext();
   state.setMeetingAudioContext(context);
   if (context.state === "suspended") await context.resume().catch(() => undefined);
   const destination = context.createMediaStreamDestination();
-  let connected = false;
-  for (const [stream, gain] of [[systemStream, SYSTEM_GAIN], [micStream, MICROPHONE_GAIN]] as const) {
-    const tracks = stream?.getAudioTracks() ?? [];
-    if (tracks.length === 0) continue;
-    const gainNode = context.createGain();
-    gainNode.gain.value = gain;
-    context.createMediaStreamSource(new MediaStream(tracks)).connect(gainNode).connect(destination);
-    connected = true;
-  }
-  if (!connected) {
-    await context.close().catch(() => undefined);
-    state.setMeetingAudioContext(null);
-    throw new Error("no_audio");
-  }
+  connectMix(context, inputs, destination);
   const videoTracks = includeVideo && systemStream ? systemStream.getVideoTracks() : [];
   return new MediaStream([...videoTracks, ...destination.stream.getAudioTracks()]);
 }

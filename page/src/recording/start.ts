@@ -89,10 +89,12 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
     videoTracks: stream.getVideoTracks().length,
   });
   state.setMeetingStartedAt(Date.now());
+  // Shared video that ends ends the recording; of mixed sources, the last one left does.
   for (const track of stream.getTracks()) {
     track.addEventListener("ended", () => {
       pushMeetingDiagnostic("warn", "track_ended", `${track.kind} track ended`);
-      if (state.meetingRecorder) void stopMeetingRecording();
+      const soundLeft = stream.getAudioTracks().some((audio) => audio.readyState === "live");
+      if (state.meetingRecorder && (track.kind === "video" || !soundLeft)) void stopMeetingRecording();
     });
   }
   state.setMeetingChunkTimesliceMs(rotationPeriod(kind));

@@ -3,6 +3,7 @@
 import { $ } from "../core/dom";
 import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
+import { closeMeetingMixer } from "./audio-context";
 import { isSafariBrowser } from "./browser";
 import { drainMeetingQueue } from "./chunk-queue";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
@@ -90,6 +91,7 @@ export function runFinalStopFlow(recorder: state.MeetingRecorder | null): void {
   state.setMeetingStream(null);
   state.meetingSourceStreams.forEach(stopTracks);
   state.setMeetingSourceStreams([]);
+  closeMeetingMixer();
   const type = recorder?.mimeType || state.meetingRecorderMimeType || assumedType();
   const name = $("#tsRecordName");
   if (name) name.textContent = finishedRecordingName(state.meetingRecordKind, type, new Date());
