@@ -1,6 +1,7 @@
 import type { DevService } from "../../devservice-process";
 import { answerRead, holdPageClock, pageRequestsSeen, watchAnswers } from "../../waits";
 import { expect, test } from "../../fixtures";
+import { chooseLanguage } from "../../language";
 import { requestCode, signInThroughDialog } from "../../sign-in-dialog";
 
 const DANGER = "rgb(255, 107, 107)";
@@ -48,7 +49,7 @@ test("signing in: the code step shows at once, the address goes normalised, the 
   await expect(page.locator("#tsEmail")).toBeHidden();
   await expect(page.locator('[data-auth-open="login"]')).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem("ts_token"))).toBeNull();
-  await page.locator('.ts__langbtn[data-lang="kk"]').click();
+  await chooseLanguage(page, "kk");
   await page.locator("#tsLogoutBtn").dispatchEvent("click");
   await expect(page.locator("#tsActionStatusText")).toHaveText("Logged out");
 });

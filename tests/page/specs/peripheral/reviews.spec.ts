@@ -1,5 +1,6 @@
 import type { Page } from "@playwright/test";
 import { ADMIN_EMAIL, expect, test } from "../../fixtures";
+import { chooseLanguage } from "../../language";
 import { signInThroughDialog } from "../../sign-in-dialog";
 import { pageRequestsSeen } from "../../waits";
 import { addReviewsSection, seedReviews } from "./reviews-page";
@@ -80,7 +81,7 @@ test("a signed-in user picks stars, sends a review and keeps the rating; empty t
   await page.locator("#tsReviewText").fill("   ");
   await page.locator("#tsReviewSubmit").click();
   await expect(page.locator("#tsReviewsStatus")).toHaveText("Напишите отзыв");
-  await page.locator('.ts__langbtn[data-lang="kk"]').click();
+  await chooseLanguage(page, "kk");
   await page.locator("#tsReviewSubmit").click();
   await expect(page.locator("#tsReviewsStatus")).toHaveText("Please write a review");
   await page.locator('.ts__langbtn[data-lang="ru"]').click();

@@ -1,4 +1,5 @@
 import { expect, test } from "../../fixtures";
+import { chooseLanguage } from "../../language";
 import { statusLine, submit } from "./helpers";
 
 test("copy writes the transcript to the clipboard, with the copy command as fallback", async ({ page, openPage, context }) => {
@@ -24,7 +25,7 @@ test("copy writes the transcript to the clipboard, with the copy command as fall
       return original(command);
     };
   });
-  await page.locator('.ts__langbtn[data-lang="en"]').click();
+  await chooseLanguage(page, "en");
   await page.locator("#tsCopyBtn").click();
   await expect(statusLine(page)).toHaveText("Copied ✅");
   expect(await page.evaluate(() => (window as unknown as { copied: string }).copied)).toBe(transcript);
