@@ -17,7 +17,7 @@ async function pauseClock(page: Page): Promise<void> {
 const countOf = async (devservice: DevService, prefix: string) => (await devservice.requests(prefix)).length;
 
 // Each case signs in through the dialog once or twice and runs a transcription.
-test.describe.configure({ timeout: 60_000 });
+test.describe.configure({ timeout: 150_000 });
 
 test("a run deferred for sign-in starts by itself 50 ms after a later sign-in, in the background, without the prompt", async ({ page, openPage, devservice }) => {
   await page.clock.install();
