@@ -5,9 +5,13 @@
 //   "painted <ns>"  the first frame with the page's hero title laid out, in either program
 // The paint mark is one user script added to the view's content manager at its first load, so both
 // programs run the very same code for it.
+// Only the program itself loads it: the processes it starts (the web views' processes, and in the
+// sandbox bubblewrap and the D-Bus proxy) would otherwise each load WebKitGTK with it, which costs
+// the sandbox's small helpers some 40 MiB and 150 ms of CPU apiece.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <webkit2/webkit2.h>
@@ -30,6 +34,8 @@ static const char* const kPaintScript =
     "  const check = () => (heroLaidOut() ? afterFrame() : requestAnimationFrame(check));"
     "  document.addEventListener('DOMContentLoaded', check);"
     "})();";
+
+__attribute__((constructor)) static void leave_started_processes_alone(void) { unsetenv("LD_PRELOAD"); }
 
 static void print_mark(const char* name) {
   struct timespec now;

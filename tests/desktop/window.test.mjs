@@ -1,6 +1,8 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { closeWindow, resizeWindow, trayMenu, visibleWindows, windowGeometry } from "./support/desktop.mjs";
+import {
+  closeWindow, resizeWindow, trayMenu, visibleWindows, windowGeometry, windowIconSizes,
+} from "./support/desktop.mjs";
 import { driveHost, newProfile, settings } from "./support/host.mjs";
 import { waitFor } from "./support/wait.mjs";
 
@@ -20,6 +22,13 @@ test("the main window opens titled Quillo at 1100 × 800, centred", async () => 
   // The frame's own decorations may shift it by a few pixels.
   assert.ok(Math.abs(rect.x - (screen[0] - 1100) / 2) <= 16, `x = ${rect.x}`);
   assert.ok(Math.abs(rect.y - (screen[1] - 800) / 2) <= 40, `y = ${rect.y}`);
+});
+
+// The page icon is 1024 px: handed over whole, the window would keep it and draw it for the display.
+test("the window shows the page icon at the usual sizes, none above 256 px", async () => {
+  const [id] = await visibleWindows("Quillo");
+  const sizes = await waitFor(() => windowIconSizes(id).then((found) => found.length && found), "the window's icon");
+  assert.deepEqual(sizes, [[256, 256], [128, 128], [64, 64], [48, 48], [32, 32], [16, 16]]);
 });
 
 test("the window refuses to shrink below 800 × 600 but grows freely", async () => {

@@ -54,7 +54,7 @@ void LinuxShell::finish_start() {
 
 void LinuxShell::use_start_images(Result<StartImages> images) {
   expect_main_thread();
-  if (images) main_window_->set_icon(images.value().icon.get());
+  if (images) main_window_->set_icons(images.value().window_icons);
   if (!pending_tray_) return;
   const Status built = images ? build_tray(std::move(images).value()) : Status{Error{images.error()}};
   if (!built) {

@@ -67,7 +67,12 @@ Status MainWindow::hide() {
   return Done{};
 }
 
-void MainWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(GTK_WINDOW(window_), icon); }
+void MainWindow::set_icons(const std::vector<GObjectPtr<GdkPixbuf>>& icons) {
+  GList* list = nullptr;
+  for (auto each = icons.rbegin(); each != icons.rend(); ++each) list = g_list_prepend(list, each->get());
+  gtk_window_set_icon_list(GTK_WINDOW(window_), list);  // takes references of its own
+  g_list_free(list);
+}
 
 void MainWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
 

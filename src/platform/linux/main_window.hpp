@@ -2,12 +2,14 @@
 #pragma once
 
 #include "core/shell.hpp"
+#include "platform/linux/gtk_util.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quillo::linux_shell {
 
@@ -26,7 +28,8 @@ class MainWindow final : public Window {
   Status focus() override;
   Status hide() override;
 
-  void set_icon(GdkPixbuf* icon);
+  // The same picture at several sizes, for the window manager to choose from.
+  void set_icons(const std::vector<GObjectPtr<GdkPixbuf>>& icons);
   void load(const std::string& uri);
   // Runs `task` once, from an idle callback after the first load has finished (or failed).
   void when_first_loaded(std::function<void()> task);

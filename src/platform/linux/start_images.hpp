@@ -11,11 +11,12 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <optional>
+#include <vector>
 
 namespace quillo::linux_shell {
 
 struct StartImages {
-  GObjectPtr<GdkPixbuf> icon;
+  std::vector<GObjectPtr<GdkPixbuf>> window_icons;  // largest first
   std::optional<TrayIconFiles> tray;  // written only when asked for
 };
 

@@ -24,6 +24,13 @@ export async function windowGeometry(id) {
   return Object.fromEntries(text.split("\n").map((line) => line.split("=")).map(([k, v]) => [k, Number(v)]));
 }
 
+// The sizes of the icons the window offers the window manager, as xprop lists them (read whole:
+// by default it reads only the start of the property).
+export async function windowIconSizes(id) {
+  const text = await output("xprop", ["-id", id, "-notype", "-len", "20000000", "_NET_WM_ICON"]);
+  return [...text.matchAll(/Icon \((\d+) x (\d+)\)/g)].map(([, width, height]) => [Number(width), Number(height)]);
+}
+
 // Asks for a size through the window manager; it may refuse, so this does not wait for it.
 export async function resizeWindow(id, width, height) {
   await run("xdotool", ["windowsize", id, String(width), String(height)]);
