@@ -6,12 +6,11 @@
 //   node bench/host/recording.mjs --host build/release/src/platform/linux/quillo --page build/release/dist
 //                                 [--seconds 60] [--runs 2]
 import { chromium } from "playwright-core";
-import { readFileSync } from "node:fs";
 import { parseArgs } from "node:util";
 import { driveHost, newProfile } from "../../tests/desktop/support/host.mjs";
 import { playTone } from "../../tests/desktop/support/sound.mjs";
 import { waitFor } from "../../tests/desktop/support/wait.mjs";
-import { cpuNs, processTree, threadsNs } from "../lib/processes.mjs";
+import { cpuNs, processName, processTree, threadsNs } from "../lib/processes.mjs";
 import { emitRow } from "../lib/rows.mjs";
 import { startService } from "../page/service.mjs";
 
@@ -27,14 +26,6 @@ const SECONDS = Number(args.seconds);
 const SLICE_MS = 4000;
 
 const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function processName(pid) {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-  } catch {
-    return "gone";
-  }
-}
 
 /**
  * CPU seconds of the processes over `ms`: in all, by process name, and by thread of the web

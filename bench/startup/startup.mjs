@@ -9,7 +9,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { newProfile, spawnHost } from "../../tests/desktop/support/host.mjs";
 import { emitRow } from "../lib/rows.mjs";
-import { cpuNs, killTree, processTree, residentKiB } from "../lib/processes.mjs";
+import { cpuNs, killTree, processName, processTree, residentKiB } from "../lib/processes.mjs";
 
 const { values: args } = parseArgs({
   options: {
@@ -18,6 +18,9 @@ const { values: args } = parseArgs({
   },
 });
 const READY_TIMEOUT_MS = 60_000;
+// What the sandbox adds beside the web views' own processes.
+const SANDBOX_HELPERS = new Set(["bwrap", "xdg-dbus-proxy"]);
+const sumOf = (pids, value) => pids.reduce((sum, pid) => sum + value(pid), 0);
 
 // Spawns, waits for both marks on stderr, lets the page settle, reads memory, ends it all.
 async function measure(executable, programArgs, env) {
@@ -47,12 +50,14 @@ async function measure(executable, programArgs, env) {
     });
     await sleep(Number(args.settle));
     const tree = processTree(program.child.pid);
-    const rssKiB = tree.reduce((sum, pid) => sum + residentKiB(pid), 0);
+    const helpers = tree.filter((pid) => SANDBOX_HELPERS.has(processName(pid)));
     return {
       ms: Number(marks.ready - started) / 1e6,
       paintMs: Number(marks.painted - started) / 1e6,
       ...readyCpu,
-      mib: rssKiB / 1024,
+      mib: sumOf(tree, residentKiB) / 1024,
+      uiMib: residentKiB(program.child.pid) / 1024,
+      helperMib: sumOf(helpers, residentKiB) / 1024,
       processes: tree.length,
     };
   } finally {
@@ -62,10 +67,11 @@ async function measure(executable, programArgs, env) {
   }
 }
 
-// CPU time so far of the whole tree, and of the program's own (UI) process.
+// CPU time so far of the whole tree, of the program's own (UI) process and of the sandbox's helpers.
 function cpuOf(root) {
-  const cpuMs = processTree(root).reduce((sum, pid) => sum + cpuNs(pid), 0) / 1e6;
-  return { cpuMs, uiCpuMs: cpuNs(root) / 1e6 };
+  const tree = processTree(root);
+  const helpers = tree.filter((pid) => SANDBOX_HELPERS.has(processName(pid)));
+  return { cpuMs: sumOf(tree, cpuNs) / 1e6, uiCpuMs: cpuNs(root) / 1e6, helperCpuMs: sumOf(helpers, cpuNs) / 1e6 };
 }
 
 const host = () => measure(args.host, [], { LD_PRELOAD: args.mark });
@@ -101,10 +107,13 @@ const rows = [
   ["1 CPU time of all its processes until then", "ms", "cpuMs", "bare web view", { ratioMax: 1.05 }],
   ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "cpuMs", SANDBOXED, {}, sandboxedRuns],
   ["1 (diagnosis) CPU time of the UI process alone until then", "ms", "uiCpuMs", "bare web view's UI process", {}],
+  ["1 (diagnosis) CPU time of the sandbox's bubblewrap and D-Bus proxy until then", "ms", "helperCpuMs", `${SANDBOXED}, the same`, {}, sandboxedRuns],
   ["1 start-up to the first frame with the hero drawn", "ms", "paintMs", "bare web view, same mark", { ratioMax: 1.05 }],
   ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "paintMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
   ["2 memory once ready (RSS, all processes)", "MiB", "mib", "bare web view", { ratioMax: 1.03 }],
   ["2 (diagnosis) the same, against the bare web view sandboxed", "MiB", "mib", SANDBOXED, {}, sandboxedRuns],
+  ["2 (diagnosis) the UI process alone", "MiB", "uiMib", "bare web view's UI process", {}],
+  ["2 (diagnosis) the sandbox's bubblewrap and D-Bus proxy", "MiB", "helperMib", `${SANDBOXED}, the same`, {}, sandboxedRuns],
 ];
 for (const [figure, unit, key, label, target, referenceRuns = bareRuns] of rows) {
   emitRow({
