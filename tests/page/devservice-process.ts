@@ -1,4 +1,5 @@
 // Runs the stand-in service as a child process for one test worker and talks to its controls.
+import { expect } from "@playwright/test";
 import { spawn, type ChildProcess } from "node:child_process";
 import { createInterface } from "node:readline";
 import { devServiceEntry } from "./paths";
@@ -67,7 +68,7 @@ export interface DevService {
   fault(spec: FaultSpec): Promise<string>;
   /** The requests that `hold` faults keep waiting. */
   held(): Promise<HeldRequest[]>;
-  /** Lets the held requests of one fault (of all without an id) go on. */
+  /** Lets the held requests of one fault go on, once one has arrived; without an id, all held now. */
   release(faultId?: string): Promise<void>;
   clearFaults(): Promise<void>;
   reset(): Promise<void>;
@@ -133,6 +134,12 @@ export async function startDevService(pageDir: string, admins: string[] = []): P
       return (await call<{ held: HeldRequest[] }>(url, "GET", "/__control/held")).held;
     },
     async release(faultId) {
+      // A request still on its way would miss the release and wait for ever: it must have arrived.
+      if (faultId !== undefined) {
+        await expect
+          .poll(async () => (await service.held()).some((held) => held.fault === faultId), { message: `a request held by fault ${faultId}` })
+          .toBe(true);
+      }
       await call(url, "POST", "/__control/release", faultId === undefined ? {} : { fault: faultId });
     },
     async clearFaults() {
