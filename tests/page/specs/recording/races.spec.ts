@@ -56,10 +56,11 @@ test("a sign-out ends the chunk upload under way; its late answer writes nothing
   await startRecording(page);
   await recordFor(page);
   await devservice.fault({ method: "POST", path: "/api/recordings/*/chunk", delay_ms: 2000, count: 1 });
-  await page.locator("#tsRecordPause").click();
-  await expect.poll(() => diagnosticCodes(page)).toContain("chunk_upload_queued");
+  // Watched from before the pause: on a slow machine the answer can come before the check below.
   const isChunk = (request: { url(): string }) => request.url().endsWith("/chunk");
   const chunkSettled = Promise.race([page.waitForEvent("requestfinished", isChunk), page.waitForEvent("requestfailed", isChunk)]);
+  await page.locator("#tsRecordPause").click();
+  await expect.poll(() => diagnosticCodes(page)).toContain("chunk_upload_queued");
   await page.locator("#tsLogoutBtn").click();
   await expect(statusLine(page)).toHaveText("Вы вышли");
   // The page's own request ends (answered or aborted): any late answer has been handed to the page by then.
