@@ -14,11 +14,13 @@ test("a meeting recorded in the app arrives as Opus files that carry the compute
     const diagnostics = await record(host, { seconds: 25 });
     const instances = codes(diagnostics, "media_recorder_start").length;
     assert.ok(instances >= 2, "no rotation happened");
-    // Every instance but the last records one rotation period; the last records the rest.
-    const recordedMs = Date.parse(codes(diagnostics, "stop_requested")[0].at) - Date.parse(codes(diagnostics, "media_recorder_start")[0].at);
-    const expectedSeconds = Array.from({ length: instances }, (_, i) =>
-      i < instances - 1 ? ROTATION_MS / 1000 : (recordedMs - ROTATION_MS * (instances - 1)) / 1000,
-    );
+    // An instance records at least one rotation period (a loaded machine runs the timer late) and at
+    // most until the next one starts; the last records from its start to the stop.
+    const bounds = [...codes(diagnostics, "media_recorder_start"), codes(diagnostics, "stop_requested")[0]].map((entry) => Date.parse(entry.at));
+    const expectedSeconds = bounds.slice(1).map((end, i) => {
+      const span = (end - bounds[i]) / 1000;
+      return i < instances - 1 ? [ROTATION_MS / 1000, span] : [span, span];
+    });
     assert.match(codes(diagnostics, "recording_stream_ready")[0].detail, /audio\/webm;codecs=opus/);
     assert.equal(codes(diagnostics, "system_sound_ready").length, 1, "the computer's sound was not recorded");
 

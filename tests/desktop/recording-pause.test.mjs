@@ -20,7 +20,7 @@ test("a pause leaves the paused time out and the pieces still join into one file
       "only the first piece carries the container header",
     );
     const [file] = splitIntoFiles(joined, chunks);
-    t.diagnostic(checkFile(file, recordedMs / 1000, "paused recording"));
+    t.diagnostic(checkFile(file, [recordedMs / 1000, recordedMs / 1000], "paused recording"));
   } finally {
     await host.close();
   }

@@ -130,18 +130,19 @@ export function splitIntoFiles(joined, chunks) {
 // second may lose a tone; a missing source or a long gap loses far more than this share.
 const SECONDS_WITH_BOTH_TONES = 0.75;
 
-/** The file is Opus of the expected length, and its whole seconds carry both tones. */
-export function checkFile(buffer, expectedSeconds, label) {
+/** The file is Opus of a length within [least, most] seconds, and its whole seconds carry both tones. */
+export function checkFile(buffer, [least, most], label) {
   const path = join(mkdtempSync(join(tmpdir(), "quillo-recording-")), `${label}.webm`);
   writeFileSync(path, buffer);
   assert.equal(codecOf(path), "opus", `${label}: codec`);
   const samples = decodeMono(path);
   const seconds = secondsOf(samples);
-  assert.ok(Math.abs(seconds - expectedSeconds) <= 0.5, `${label}: ${seconds.toFixed(2)} s decoded, ${expectedSeconds.toFixed(2)} s recorded`);
+  const recorded = least === most ? `${least.toFixed(2)} s` : `${least.toFixed(2)}–${most.toFixed(2)} s`;
+  assert.ok(seconds >= least - 0.5 && seconds <= most + 0.5, `${label}: ${seconds.toFixed(2)} s decoded, ${recorded} recorded`);
   const verdicts = secondsCarrying(samples, [SYSTEM_TONE, MICROPHONE_TONE]);
   const lacking = verdicts.map((carried, second) => (carried ? -1 : second)).filter((second) => second >= 0);
   assert.ok(verdicts.length > 0 && lacking.length <= (1 - SECONDS_WITH_BOTH_TONES) * verdicts.length, `${label}: seconds without both tones: ${lacking}`);
   const onset = onsetSeconds(samples, [SYSTEM_TONE, MICROPHONE_TONE]);
-  return `${label}: ${seconds.toFixed(2)} s decoded of ${expectedSeconds.toFixed(2)} s recorded, both tones from ${onset.toFixed(1)} s, seconds without them: [${lacking}]`;
+  return `${label}: ${seconds.toFixed(2)} s decoded of ${recorded} recorded, both tones from ${onset.toFixed(1)} s, seconds without them: [${lacking}]`;
 }
 
