@@ -40,6 +40,18 @@ export function strength(samples, frequency) {
   return (2 * Math.sqrt(Math.max(power, 0))) / samples.length;
 }
 
+/**
+ * How strongly a tone sounds: the median of its strength over tenths of a second. Over a whole
+ * recording, the phase jump a dropped buffer leaves cancels part of the tone; here it costs one tenth.
+ */
+export function level(samples, frequency) {
+  const step = RATE / 10;
+  const strengths = [];
+  for (let start = 0; start + step <= samples.length; start += step) strengths.push(strength(samples.subarray(start, start + step), frequency));
+  strengths.sort((a, b) => a - b);
+  return strengths[Math.floor(strengths.length / 2)] ?? 0;
+}
+
 const carries = (stretch, frequencies, reference) => {
   const floor = strength(stretch, reference);
   return frequencies.every((frequency) => strength(stretch, frequency) > 0.01 && strength(stretch, frequency) > 20 * floor);
