@@ -21,7 +21,7 @@ GdkPixbuf* decode_png(const std::vector<unsigned char>& png) {
   return pixbuf == nullptr ? nullptr : GDK_PIXBUF(g_object_ref(pixbuf));
 }
 
-// Each from the 256 px one: at most a fourth of the size per step, which bilinear scaling renders well.
+// The smaller sizes come from the 256 px one: scaling the whole picture for each would cost more.
 std::vector<GObjectPtr<GdkPixbuf>> scale_for_window(GdkPixbuf* icon) {
   std::vector<GObjectPtr<GdkPixbuf>> icons;
   for (const int size : kWindowIconSizes) {
