@@ -96,6 +96,10 @@ async function applyFault(state, req, res, fault, path) {
   return true;
 }
 
+function fromBrowser(req) {
+  return req.headers["user-agent"]?.startsWith("Mozilla/") ?? false;
+}
+
 function watchRequest(state, req, res, path, search) {
   const entry = {
     at: new Date().toISOString(),
@@ -144,8 +148,9 @@ export function createDevService(overrides = {}) {
 
     const entry = watchRequest(state, req, res, path, url.search);
     // Chromium silently resends a POST whose kept-alive connection was dropped; while faults are
-    // programmed, every connection carries one request only.
-    if (state.faults.length > 0) res.setHeader("Connection", "close");
+    // programmed, every connection carries one request only. A test harness's connection never
+    // stays open either: programming a fault closes idle connections, and its next call could race that.
+    if (state.faults.length > 0 || !fromBrowser(req)) res.setHeader("Connection", "close");
     applyCors(req, res, path);
     if (req.method === "OPTIONS" && req.headers["access-control-request-method"]) {
       res.setHeader("Access-Control-Allow-Methods", "GET, POST, DELETE, OPTIONS");

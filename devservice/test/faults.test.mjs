@@ -19,6 +19,12 @@ test("a programmed status answers the matching requests only, for its count", as
   assert.deepEqual((await service.request("GET", "/__control/faults")).body.faults, []);
 });
 
+test("a harness's connection closes after each answer, so programming a fault never closes one under its next call", async () => {
+  const connection = async (headers) => (await service.request("GET", "/api/health", { headers })).headers.get("connection");
+  assert.equal(await connection({}), "close");
+  assert.equal(await connection({ "user-agent": "Mozilla/5.0 (X11; Linux x86_64) Chrome/140.0" }), "keep-alive", "a browser keeps its connection");
+});
+
 test("skip lets the first requests through; an empty fault body falls back to the bare status", async () => {
   await service.request("POST", "/__control/faults", { json: { path: "/api/health", status: 413, skip: 1, count: 1 } });
   assert.equal((await service.request("GET", "/api/health")).status, 200);
