@@ -7,6 +7,7 @@
 //                                 [--seconds 60] [--runs 2]
 import { chromium } from "playwright-core";
 import { parseArgs } from "node:util";
+import { signIn } from "../../devservice/test-support/sign-in.mjs";
 import { driveHost, newProfile } from "../../tests/desktop/support/host.mjs";
 import { playTone } from "../../tests/desktop/support/sound.mjs";
 import { waitFor } from "../../tests/desktop/support/wait.mjs";
@@ -52,20 +53,10 @@ async function cpuOver(pidsNow, ms) {
   return { total, byName };
 }
 
-const post = async (url, json) =>
-  (await fetch(url, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(json) })).json();
-
-async function tokenFrom(serviceUrl) {
-  const email = "bench@example.com";
-  const started = await post(`${serviceUrl}/api/auth/start`, { email });
-  const { code } = await (await fetch(`${serviceUrl}/__control/auth-code?email=${encodeURIComponent(email)}`)).json();
-  return (await post(`${serviceUrl}/api/auth/verify`, { session_id: started.session_id, code })).token;
-}
-
 async function recordInHost(serviceUrl) {
   const host = await driveHost(newProfile(), { env: { QUILLO_SERVICE_URL: serviceUrl }, executable: args.host });
   try {
-    await host.page.execute("localStorage.setItem('ts_token', arguments[0]); location.reload();", await tokenFrom(serviceUrl));
+    await host.page.execute("localStorage.setItem('ts_token', arguments[0]); location.reload();", await signIn(serviceUrl, "bench@example.com"));
     await waitFor(() => host.page.execute("return document.readyState === 'complete' && !document.querySelector('#tsRecordStart').disabled"), "the signed-in page");
     await host.page.click("#tsRecordStart");
     await waitFor(() => host.page.execute("return document.querySelector('#tsRecordStart').dataset.state === 'recording'"), "the recording");

@@ -128,7 +128,11 @@ function cpuSince(before, servicePid) {
   return { total, byKind };
 }
 
-const perMinute = (byKind, seconds) => Object.fromEntries(Object.entries(byKind).map(([kind, cpu]) => [kind, (cpu * 60) / seconds]));
+/** CPU seconds per recorded minute, in all and by kind, of `cpuSince` over `seconds`. */
+const perMinute = ({ total, byKind }, seconds) => ({
+  cpuPerMinute: (total * 60) / seconds,
+  byKind: Object.fromEntries(Object.entries(byKind).map(([kind, cpu]) => [kind, (cpu * 60) / seconds])),
+});
 
 const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -139,9 +143,7 @@ async function storageUsed(page) {
 /** The page records `seconds` in audio mode, is stopped, and has sent everything. */
 async function recordThroughPage(service, seconds, { encoded = false, still = false, rotationMs = SHORT_ROTATION_MS } = {}) {
   // `still`: the page as a user who asked for reduced motion sees it, without its CSS animations.
-  const { context, close } = await openBrowser({ locale: "ru-RU", ...(still ? { reducedMotion: "reduce" } : {}) });
-  const page = context.pages()[0] ?? (await context.newPage());
-  try {
+  return inBrowser({ locale: "ru-RU", ...(still ? { reducedMotion: "reduce" } : {}) }, async (page) => {
     await page.addInitScript(
       ({ base, rotation }) => {
         localStorage.setItem("ts_base_url", base);
@@ -171,16 +173,13 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
       mime: (window.__tsMeetingDiagnostics ?? []).find((entry) => entry.code === "recording_stream_ready")?.detail ?? "",
     }));
     return {
-      cpuPerMinute: (cpu.total * 60) / seconds,
-      byKind: perMinute(cpu.byKind, seconds),
+      ...perMinute(cpu, seconds),
       atRisk: secondsAtRisk(recorded),
       slowestWrite: Math.max(0, ...recorded.kept.map((slice) => slice.committed - slice.delivered)) / 1000,
       peakUsage,
       mime: recorded.mime,
     };
-  } finally {
-    await close();
-  }
+  });
 }
 
 /**
@@ -198,9 +197,7 @@ function secondsAtRisk({ startedAt, kept }) {
 }
 
 async function recordBare(service, seconds) {
-  const { context, close } = await openBrowser({});
-  const page = context.pages()[0] ?? (await context.newPage());
-  try {
+  return inBrowser({}, async (page) => {
     await page.route(`${service.url}/bare-recorder.html`, (route) => route.fulfill({ contentType: "text/html", body: BARE_PAGE }));
     await page.goto(`${service.url}/bare-recorder.html`);
     const before = cpuSnapshot(service.child.pid);
@@ -209,18 +206,18 @@ async function recordBare(service, seconds) {
     await waitMs(Math.max(0, seconds * 1000 - (performance.now() - startedAt)));
     const bytes = await page.evaluate(() => window.stopBare());
     if (bytes === 0) throw new Error("the bare recorder recorded nothing");
-    const cpu = cpuSince(before, service.child.pid);
-    return { cpuPerMinute: (cpu.total * 60) / seconds, byKind: perMinute(cpu.byKind, seconds) };
-  } finally {
-    await close();
-  }
+    return perMinute(cpuSince(before, service.child.pid), seconds);
+  });
 }
+
+/** A figure with nothing to compare it with in the same run. */
+const emitAlone = (figure, unit, values, target = {}) => emitRow({ figure, unit, values, reference: null, target });
 
 const rounded = (byKind) => Object.fromEntries(Object.entries(byKind).map(([kind, value]) => [kind, Number(value.toFixed(2))]));
 
 // A browser of its own for every recording, with its profile on disk as a user's is, so that
-// IndexedDB writes to disk and only that browser's processes are measured.
-async function openBrowser(options) {
+// IndexedDB writes to disk and only that browser's processes are measured; `use` gets its page.
+async function inBrowser(options, use) {
   const profile = mkdtempSync(join(tmpdir(), "quillo-bench-profile-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.QUILLO_CHROMIUM ?? "/usr/bin/chromium",
@@ -238,11 +235,12 @@ async function openBrowser(options) {
     permissions: ["microphone"],
     ...options,
   });
-  const close = async () => {
+  try {
+    return await use(context.pages()[0] ?? (await context.newPage()));
+  } finally {
     await context.close();
     rmSync(profile, { recursive: true, force: true });
-  };
-  return { context, close };
+  }
 }
 
 const service = await startService(args.page);
@@ -261,27 +259,13 @@ try {
     );
   }
   const bare = { label: "bare page, MediaRecorder alone, same fake devices", values: runs.bare.map((r) => r.cpuPerMinute * 1000) };
-  emitRow({
-    figure: "7 page CPU per recorded minute, Chromium (MediaRecorder)",
-    unit: "ms",
-    values: runs.page.map((r) => r.cpuPerMinute * 1000),
-    reference: bare,
-    target: { ratioMax: 1.15 },
-  });
-  emitRow({
-    figure: "7 the same with the encoded recorder (the Linux host's)",
-    unit: "ms",
-    values: runs.encoded.map((r) => r.cpuPerMinute * 1000),
-    reference: bare,
-    target: { ratioMax: 1.15 },
-  });
-  emitRow({
-    figure: "7 (diagnosis) the page with reduced motion (no CSS animation while recording)",
-    unit: "ms",
-    values: runs.still.map((r) => r.cpuPerMinute * 1000),
-    reference: bare,
-    target: {},
-  });
+  for (const [figure, list, target] of [
+    ["7 page CPU per recorded minute, Chromium (MediaRecorder)", runs.page, { ratioMax: 1.15 }],
+    ["7 the same with the encoded recorder (the Linux host's)", runs.encoded, { ratioMax: 1.15 }],
+    ["7 (diagnosis) the page with reduced motion (no CSS animation while recording)", runs.still, {}],
+  ]) {
+    emitRow({ figure, unit: "ms", values: list.map((r) => r.cpuPerMinute * 1000), reference: bare, target });
+  }
   // Where the difference is: each kind of process against the same one of the bare page.
   const kinds = [...new Set([...runs.page, ...runs.encoded, ...runs.bare].flatMap((r) => Object.keys(r.byKind)))];
   for (const kind of kinds.filter((k) => runs.page.some((r) => (r.byKind[k] ?? 0) * 1000 >= 200))) {
@@ -293,40 +277,17 @@ try {
       target: {},
     });
   }
-  emitRow({
-    figure: "8 recording not yet in IndexedDB, worst moment of each recording",
-    unit: "s",
-    values: [...runs.page, ...runs.encoded, ...runs.still].map((r) => r.atRisk),
-    reference: null,
-    target: { atMost: 5 },
-  });
-  emitRow({
-    figure: "8 (diagnosis) slowest IndexedDB write of a slice (the rest is the 4 s slice)",
-    unit: "s",
-    values: [...runs.page, ...runs.encoded, ...runs.still].map((r) => r.slowestWrite),
-    reference: null,
-    target: {},
-  });
+  const pageRuns = [...runs.page, ...runs.encoded, ...runs.still];
+  emitAlone("8 recording not yet in IndexedDB, worst moment of each recording", "s", pageRuns.map((r) => r.atRisk), { atMost: 5 });
+  emitAlone("8 (diagnosis) slowest IndexedDB write of a slice (the rest is the 4 s slice)", "s", pageRuns.map((r) => r.slowestWrite));
 
   const longSeconds = Number(args["long-seconds"]);
   if (longSeconds > 0) {
     // The real 240 s rotation: storage grows for one rotation and falls when its chunk is
     // accepted, so every later rotation of a longer meeting repeats this peak.
     const long = await recordThroughPage(service, longSeconds, { rotationMs: 0 });
-    emitRow({
-      figure: `8 IndexedDB storage at peak, meeting through a full rotation (${longSeconds} s)`,
-      unit: "KiB",
-      values: [long.peakUsage / 1024],
-      reference: null,
-      target: {},
-    });
-    emitRow({
-      figure: "8 the page's CPU over a 60-minute meeting (per-minute rate of that run × 60)",
-      unit: "s",
-      values: [long.cpuPerMinute * 60],
-      reference: null,
-      target: {},
-    });
+    emitAlone(`8 IndexedDB storage at peak, meeting through a full rotation (${longSeconds} s)`, "KiB", [long.peakUsage / 1024]);
+    emitAlone("8 the page's CPU over a 60-minute meeting (per-minute rate of that run × 60)", "s", [long.cpuPerMinute * 60]);
   }
 } finally {
   service.child.kill();

@@ -1,6 +1,7 @@
 // Starts an in-process stand-in for one test file and offers small request helpers.
 import { after, before } from "node:test";
 import { createDevService } from "../app.mjs";
+import { signIn } from "./sign-in.mjs";
 
 export function useDevService(options = {}) {
   const context = { logged: [] };
@@ -23,11 +24,6 @@ export function useDevService(options = {}) {
     return { status: res.status, headers: res.headers, body: text ? JSON.parse(text) : null };
   };
 
-  context.signIn = async (email) => {
-    const { body: started } = await context.request("POST", "/api/auth/start", { json: { email } });
-    const { body: sent } = await context.request("GET", `/__control/auth-code?email=${encodeURIComponent(email)}`);
-    const { body } = await context.request("POST", "/api/auth/verify", { json: { session_id: started.session_id, code: sent.code } });
-    return body.token;
-  };
+  context.signIn = (email) => signIn(context.url, email);
   return context;
 }

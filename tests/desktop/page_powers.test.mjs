@@ -2,23 +2,14 @@
 // from the page itself, no <base>, no plugins, no framing by other sites.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { after, before, test } from "node:test";
-import { startDevService } from "./support/devservice.mjs";
-import { driveHost, newProfile, origin } from "./support/host.mjs";
+import { test } from "node:test";
+import { origin } from "./support/host.mjs";
+import { useServedHost } from "./support/served-host.mjs";
 import { waitFor } from "./support/wait.mjs";
 
-let service;
-let host;
-before(async () => {
-  service = await startDevService();
-  host = await driveHost(newProfile(), { env: { QUILLO_SERVICE_URL: service.url } });
-});
-after(async () => {
-  await host?.close();
-  await service?.stop();
-});
+const rig = useServedHost();
 
-const statusLine = () => host.page.execute("return document.querySelector('#tsActionStatusText').textContent");
+const statusLine = () => rig.host.page.execute("return document.querySelector('#tsActionStatusText').textContent");
 
 function clipboard() {
   try {
@@ -29,7 +20,7 @@ function clipboard() {
 }
 
 test("scripts get no clipboard on their own; the copy button still copies", async () => {
-  const unprompted = await host.page.executeAsync(`const done = arguments[0];
+  const unprompted = await rig.host.page.executeAsync(`const done = arguments[0];
     const area = document.querySelector('#tsText');
     area.value = 'taken without a click';
     area.select();
@@ -40,20 +31,20 @@ test("scripts get no clipboard on their own; the copy button still copies", asyn
   assert.notEqual(clipboard(), "taken without a click");
 
   // A real transcript, so that the copy button is on.
-  await host.page.click('[data-mode="link"]');
-  await host.page.execute("document.querySelector('#tsLink').focus()");
-  await host.page.keys("https://media.example/copy");
-  await host.page.click("#tsStartBtn");
-  await host.page.click("#tsBackgroundSecondary");
+  await rig.host.page.click('[data-mode="link"]');
+  await rig.host.page.execute("document.querySelector('#tsLink').focus()");
+  await rig.host.page.keys("https://media.example/copy");
+  await rig.host.page.click("#tsStartBtn");
+  await rig.host.page.click("#tsBackgroundSecondary");
   await waitFor(async () => (await statusLine()) === "Готово ✅", "the transcript");
-  const transcript = await host.page.execute("return document.querySelector('#tsText').value");
-  await host.page.click("#tsCopyBtn");
+  const transcript = await rig.host.page.execute("return document.querySelector('#tsText').value");
+  await rig.host.page.click("#tsCopyBtn");
   await waitFor(async () => (await statusLine()) === "Скопировано ✅", "the copy to be confirmed");
   await waitFor(() => clipboard() === transcript, "the transcript on the clipboard");
 });
 
 test("scripts from elsewhere, a <base> and plugins are refused", async () => {
-  const refused = await host.page.executeAsync(`const done = arguments[0];
+  const refused = await rig.host.page.executeAsync(`const done = arguments[0];
     const seen = [];
     document.addEventListener('securitypolicyviolation', (e) => {
       seen.push(e.effectiveDirective);
@@ -80,31 +71,31 @@ test("scripts from elsewhere, a <base> and plugins are refused", async () => {
 });
 
 test("the page works in every mode under the policy", async () => {
-  await host.page.navigate(`${origin}/`);
-  const shown = (selector) => host.page.execute(
+  await rig.host.page.navigate(`${origin}/`);
+  const shown = (selector) => rig.host.page.execute(
     "const e = document.querySelector(arguments[0]); return !!e && e.offsetParent !== null", selector);
-  await host.page.click('[data-mode="link"]');
+  await rig.host.page.click('[data-mode="link"]');
   assert.equal(await shown("#tsLinkWrap"), true);
-  await host.page.click('[data-mode="file"]');
+  await rig.host.page.click('[data-mode="file"]');
   assert.equal(await shown("#tsDrop"), true);
-  await host.page.click('[data-mode="record"]');
+  await rig.host.page.click('[data-mode="record"]');
   assert.equal(await shown("#tsRecordWrap"), true);
-  await host.page.click('[data-tab="history"]');
-  assert.equal(await host.page.execute("return document.querySelector('[data-tab=history]').getAttribute('aria-selected')"), "true");
-  await host.page.click('[data-tab="work"]');
-  await host.page.click('[data-auth-open="login"]');
-  assert.equal(await host.page.execute("return document.querySelector('#tsModal').getAttribute('aria-hidden')"), "false");
+  await rig.host.page.click('[data-tab="history"]');
+  assert.equal(await rig.host.page.execute("return document.querySelector('[data-tab=history]').getAttribute('aria-selected')"), "true");
+  await rig.host.page.click('[data-tab="work"]');
+  await rig.host.page.click('[data-auth-open="login"]');
+  assert.equal(await rig.host.page.execute("return document.querySelector('#tsModal').getAttribute('aria-hidden')"), "false");
 });
 
 // The policy also says frame-ancestors 'self', but WebKitGTK does not apply it to pages of a custom
 // scheme: a site that frames the page gets a copy without the bridge, as any frame does.
 test("a page framed by another site gets no bridge", async () => {
   const framing = `<iframe src="${origin}/index.html"></iframe>`;
-  await host.page.navigate(`data:text/html,${encodeURIComponent(framing)}`);
-  await waitFor(() => host.page.execute("return document.readyState === 'complete'"), "the framing page");
-  await host.page.switchToFrame(0);
-  const framed = await host.page.execute("return [typeof window.__nativeBridge, typeof window.__quilloStartNativeRecord]");
-  await host.page.switchToFrame(null);
+  await rig.host.page.navigate(`data:text/html,${encodeURIComponent(framing)}`);
+  await waitFor(() => rig.host.page.execute("return document.readyState === 'complete'"), "the framing page");
+  await rig.host.page.switchToFrame(0);
+  const framed = await rig.host.page.execute("return [typeof window.__nativeBridge, typeof window.__quilloStartNativeRecord]");
+  await rig.host.page.switchToFrame(null);
   assert.deepEqual(framed, ["undefined", "undefined"]);
-  await host.page.navigate(`${origin}/`);
+  await rig.host.page.navigate(`${origin}/`);
 });

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before } from "node:test";
 import { createDevService } from "../../../devservice/app.mjs";
+import { signIn } from "../../../devservice/test-support/sign-in.mjs";
 import { driveHost, newProfile } from "./host.mjs";
 import { codecOf, decodeMono, onsetSeconds, playTone, secondsCarrying, secondsOf } from "./sound.mjs";
 import { waitFor } from "./wait.mjs";
@@ -38,15 +39,9 @@ export const control = async (path) => (await fetch(serviceUrl + path)).json();
 export const post = async (path, json) =>
   (await fetch(serviceUrl + path, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(json) })).json();
 
-async function signIn(email) {
-  const started = await post("/api/auth/start", { email });
-  const { code } = await control(`/__control/auth-code?email=${encodeURIComponent(email)}`);
-  return (await post("/api/auth/verify", { session_id: started.session_id, code })).token;
-}
-
 /** The host signed in against the stand-in, with the rotation `rotationMs` apart. */
 export async function signedInHost(email, rotationMs) {
-  const token = await signIn(email);
+  const token = await signIn(serviceUrl, email);
   const host = await driveHost(newProfile(), { env: { QUILLO_SERVICE_URL: serviceUrl } });
   await host.page.execute(
     "localStorage.setItem('ts_token', arguments[0]); sessionStorage.setItem('ts_test_rotation_ms', arguments[1]); location.reload();",
