@@ -1,7 +1,9 @@
 // The recording's audio graphs feed recorders, never the speakers. Where the engine offers it, their
 // context runs without an output device: no audio output stream is kept busy for the whole meeting.
 // Nothing listens live either, so the graph renders in long blocks: its thread wakes about ten times
-// a second instead of a hundred, and the recorders get the same sound in fewer, larger pieces.
+// a second instead of a hundred, and the recorders get the same sound in fewer, larger pieces. The
+// sound a source delivered waits inside the graph for the next block, so a recording's end waits
+// for it too: whatever was heard before Stop reaches the file.
 import * as state from "./state";
 
 type AudioContextConstructor = typeof AudioContext;
@@ -28,6 +30,33 @@ export function recordingAudioContext(options: AudioContextOptions = {}): AudioC
     }
   }
   return new Context(wanted);
+}
+
+// How often, and at most how long, a stop watches the mixer's clock for the sound still inside it.
+const CLOCK_CHECK_MS = 20;
+const DRAIN_LIMIT_MS = 1000;
+
+/** Seconds of its sources' sound a recording graph may still hold: the block being filled, and the engine's own latency. */
+export function soundInGraphSeconds(context: AudioContext): number {
+  return RENDER_BLOCK_SECONDS + (context.baseLatency || 0);
+}
+
+/**
+ * Settles once the mixer has rendered what its sources delivered until now, so that a recorder
+ * stopped then has all of it. A mixer that is not running holds nothing.
+ */
+export function meetingMixerDrained(): Promise<void> {
+  const context = state.meetingAudioContext;
+  if (!context || context.state !== "running") return Promise.resolve();
+  const until = context.currentTime + soundInGraphSeconds(context);
+  const limit = performance.now() + DRAIN_LIMIT_MS;
+  return new Promise((resolve) => {
+    const check = (): void => {
+      if (context.state !== "running" || context.currentTime >= until || performance.now() >= limit) resolve();
+      else setTimeout(check, CLOCK_CHECK_MS);
+    };
+    check();
+  });
 }
 
 /** Connects every input at its gain to the target, whose input sums them. */

@@ -1,9 +1,10 @@
 // One capture of a stream's sound for every encoded recorder instance of a recording. It is made
 // once, before the first instance, so no instance waits for an audio graph. Each listener gets the
-// sound from the frame the capture's clock shows when it begins to the frame it shows when it
-// ends, so a file lasts exactly as long as its recorder ran; the next listener begins where the
-// last one ended, so a rotation loses nothing.
-import { type MixInput, connectMix, recordingAudioContext } from "./audio-context";
+// sound from the frame the capture's clock shows when it begins to the frame that carries the
+// sound of the moment it ends (the sources' latest sound is still inside the graph then), so a
+// file holds everything heard while its recorder ran; the next listener begins where the last one
+// ended, so a rotation loses nothing.
+import { type MixInput, connectMix, recordingAudioContext, soundInGraphSeconds } from "./audio-context";
 import { CAPTURE_CHANNELS, CAPTURE_PROCESSOR, captureModuleUrl, type SoundBlock } from "./capture-worklet";
 import { OPUS_RATE } from "./opus-packets";
 
@@ -52,6 +53,7 @@ async function openCapture(stream: MediaStream, inputs: MixInput[]): Promise<Enc
   connectMix(context, inputs, node);
 
   const now = (): number => Math.round(context.currentTime * context.sampleRate);
+  const heardUntilNow = (): number => now() + Math.round(soundInGraphSeconds(context) * context.sampleRate);
   let kept: SoundBlock[] = [];
   let listener: { from: number; to: number; consumer: (planes: Float32Array[]) => void; ended: () => void } | null = null;
   let lastEnd: number | null = null;
@@ -96,13 +98,14 @@ async function openCapture(stream: MediaStream, inputs: MixInput[]): Promise<Enc
     sampleRate: context.sampleRate,
     listen(consumer, fresh = false) {
       const oldest = kept[0]?.frame ?? now();
-      const from = !fresh && lastEnd !== null && lastEnd >= oldest ? lastEnd : now();
+      // A fresh start never takes again what the last listener's end took.
+      const from = !fresh && lastEnd !== null && lastEnd >= oldest ? lastEnd : Math.max(now(), lastEnd ?? 0);
       const current = { from, to: Number.POSITIVE_INFINITY, consumer, ended: () => undefined };
       listener = current;
       kept.forEach(hand);
       return () => {
         if (listener !== current) return Promise.resolve();
-        current.to = now();
+        current.to = heardUntilNow();
         lastEnd = current.to;
         return new Promise<void>((resolve) => {
           const timer = setTimeout(() => current.ended(), END_WAIT_MS);

@@ -3,7 +3,7 @@
 import { $ } from "../core/dom";
 import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
-import { closeMeetingMixer } from "./audio-context";
+import { closeMeetingMixer, meetingMixerDrained } from "./audio-context";
 import { isSafariBrowser } from "./browser";
 import { drainMeetingQueue } from "./chunk-queue";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
@@ -115,6 +115,16 @@ function nextStopEvent(recorder: state.MeetingRecorder): Promise<void> {
   return new Promise((resolve) => recorder.addEventListener("stop", () => resolve(), { once: true }));
 }
 
+/** Stops the instance once the sound heard before Stop has reached it; settles with its stop event. */
+async function stopOnceDrained(recorder: state.MeetingRecorder): Promise<void> {
+  const stopped = nextStopEvent(recorder);
+  // The sound heard just before Stop is still inside the mixer: the recorder takes it first.
+  if (recorder.state === "recording") await meetingMixerDrained();
+  // An instance that ended by itself meanwhile has its stop event on the way.
+  if (recorder.state !== "inactive") recorder.stop();
+  await stopped;
+}
+
 export async function stopMeetingRecording(): Promise<void> {
   const recorder = state.meetingRecorder;
   if (!recorder) {
@@ -138,10 +148,8 @@ export async function stopMeetingRecording(): Promise<void> {
       cutMeetingPiece(true);
       runFinalStopFlow(recorder);
     } else {
-      const stopped = nextStopEvent(recorder);
-      recorder.stop();
       syncMeetingUi();
-      await stopped;
+      await stopOnceDrained(recorder);
     }
     await state.meetingStopPromise;
     pushMeetingDiagnostic("info", "stop_completed", "recording stop flow finished");
