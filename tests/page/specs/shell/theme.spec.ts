@@ -1,8 +1,8 @@
 import type { Locator } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 
-const css = (locator: Locator, property: string) =>
-  locator.evaluate((element, name) => getComputedStyle(element).getPropertyValue(name), property);
+const css = (locator: Locator, property: string, pseudo?: string) =>
+  locator.evaluate((element, [name, part]) => getComputedStyle(element, part).getPropertyValue(name), [property, pseudo] as const);
 
 test("a disabled primary button keeps its gradient at opacity .62 and does not lift", async ({ openPage }) => {
   const page = await openPage();
@@ -37,9 +37,18 @@ test("the record dot is gone while hidden and holds still once shown, as does th
   expect(await css(dot, "width")).toBe("10px");
   // An endless pulse would redraw every frame of a long recording.
   await page.locator("#tsActionStatus").evaluate((line: HTMLElement) => (line.style.display = "flex"));
-  expect(await css(page.locator(".ts__action-dot"), "animation-name")).toBe("none");
+  const statusDot = page.locator(".ts__action-dot");
+  expect([await css(statusDot, "animation-name"), await css(statusDot, "animation-name", "::after")]).toEqual(["none", "none"]);
   await dot.evaluate((element) => element.setAttribute("hidden", ""));
-  expect(await css(page.locator(".ts__action-dot"), "animation-name")).toBe("tsPulse");
+  expect([await css(statusDot, "animation-name"), await css(statusDot, "animation-name", "::after")]).toEqual(["tsPulse", "tsPulseRing"]);
+  // The pulse, dot and ring, moves only what the compositor draws without a repaint.
+  const animated = await statusDot.evaluate((element) =>
+    element
+      .getAnimations({ subtree: true })
+      .flatMap((animation) => (animation.effect as KeyframeEffect).getKeyframes())
+      .flatMap((frame) => Object.keys(frame).filter((key) => !["offset", "computedOffset", "easing", "composite"].includes(key))),
+  );
+  expect(new Set(animated)).toEqual(new Set(["transform", "opacity"]));
 });
 
 test("the mobile note and full-width buttons appear at 640 px, not at 641 px", async ({ openPage }) => {
