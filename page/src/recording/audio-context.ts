@@ -42,8 +42,10 @@ export function soundInGraphSeconds(context: AudioContext): number {
 }
 
 /**
- * Settles once the mixer has rendered what its sources delivered until now, so that a recorder
- * stopped then has all of it. A mixer that is not running holds nothing.
+ * Settles once the mixer has rendered what its sources delivered until now, and a block's time
+ * later, so that a recorder stopped then has all of it: MediaRecorder encodes behind the graph,
+ * on a thread that a loaded machine delays too, and drops what it has not encoded when it stops.
+ * A mixer that is not running holds nothing.
  */
 export function meetingMixerDrained(): Promise<void> {
   const context = state.meetingAudioContext;
@@ -52,7 +54,8 @@ export function meetingMixerDrained(): Promise<void> {
   const limit = performance.now() + DRAIN_LIMIT_MS;
   return new Promise((resolve) => {
     const check = (): void => {
-      if (context.state !== "running" || context.currentTime >= until || performance.now() >= limit) resolve();
+      if (context.state !== "running" || performance.now() >= limit) resolve();
+      else if (context.currentTime >= until) setTimeout(resolve, RENDER_BLOCK_SECONDS * 1000);
       else setTimeout(check, CLOCK_CHECK_MS);
     };
     check();
