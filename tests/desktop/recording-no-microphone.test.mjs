@@ -41,16 +41,16 @@ test("with no microphone, the app records what the computer plays, once", async 
     writeFileSync(path, joined);
     const samples = decodeMono(path);
     const [recorded, played] = [level(samples, SYSTEM_TONE), playedStrength(SYSTEM_TONE)];
-    t.diagnostic(`${SYSTEM_TONE} Hz recorded at ${recorded.toFixed(3)}, played at ${played.toFixed(3)}`);
+    const carried = secondsCarrying(samples, [SYSTEM_TONE]);
+    t.diagnostic(`${SYSTEM_TONE} Hz recorded at ${recorded.toFixed(3)}, played at ${played.toFixed(3)}; seconds with it: ${carried}`);
     assert.equal(codes(diagnostics, "system_sound_ready").length, 1);
     assert.equal(codes(diagnostics, "microphone_missing").length, 1);
+    assert.ok(carried.filter(Boolean).length >= 0.75 * carried.length, "the computer's sound is missing");
     // The computer's sound is mixed at unit gain; taken twice (at 1.0 and 1.6) it comes out at least
     // twice as loud. The file is folded to mono at -3 dB per channel, the played sound averaged, so a
     // tone on both channels reads √2 louder from the file at the same level.
     const single = played * Math.SQRT2;
-    assert.ok(recorded > 0.5 * single && recorded < 1.5 * single, "the computer's sound is missing or doubled");
-    const carried = secondsCarrying(samples, [SYSTEM_TONE]);
-    assert.ok(carried.filter(Boolean).length >= 0.75 * carried.length, `seconds with the tone: ${carried}`);
+    assert.ok(recorded > 0.5 * single && recorded < 1.5 * single, "the computer's sound is weakened or doubled");
   } finally {
     await host.close();
     replug();

@@ -41,15 +41,16 @@ export function strength(samples, frequency) {
 }
 
 /**
- * How strongly a tone sounds: the median of its strength over tenths of a second. Over a whole
- * recording, the phase jump a dropped buffer leaves cancels part of the tone; here it costs one tenth.
+ * How strongly a tone sounds: its strength in the strongest tenths of a second (the 90th
+ * percentile). A gap or a dropped buffer inside a tenth leaves a phase jump that cancels part of the
+ * tone there and never adds to it, so on a loaded machine most tenths may read low, never high.
  */
 export function level(samples, frequency) {
   const step = RATE / 10;
   const strengths = [];
   for (let start = 0; start + step <= samples.length; start += step) strengths.push(strength(samples.subarray(start, start + step), frequency));
   strengths.sort((a, b) => a - b);
-  return strengths[Math.floor(strengths.length / 2)] ?? 0;
+  return strengths[Math.floor(strengths.length * 0.9)] ?? 0;
 }
 
 const carries = (stretch, frequencies, reference) => {
