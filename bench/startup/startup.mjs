@@ -67,11 +67,18 @@ async function measure(executable, programArgs, env) {
   }
 }
 
-// CPU time so far of the whole tree, of the program's own (UI) process and of the sandbox's helpers.
+// CPU time so far of the whole tree, of the program's own (UI) process, of the sandbox's helpers and
+// of the web view's web and network processes (their names as the kernel cuts them).
 function cpuOf(root) {
   const tree = processTree(root);
-  const helpers = tree.filter((pid) => SANDBOX_HELPERS.has(processName(pid)));
-  return { cpuMs: sumOf(tree, cpuNs) / 1e6, uiCpuMs: cpuNs(root) / 1e6, helperCpuMs: sumOf(helpers, cpuNs) / 1e6 };
+  const cpuOfNamed = (names) => sumOf(tree.filter((pid) => names.has(processName(pid))), cpuNs) / 1e6;
+  return {
+    cpuMs: sumOf(tree, cpuNs) / 1e6,
+    uiCpuMs: cpuNs(root) / 1e6,
+    helperCpuMs: cpuOfNamed(SANDBOX_HELPERS),
+    webCpuMs: cpuOfNamed(new Set(["WebKitWebProces"])),
+    networkCpuMs: cpuOfNamed(new Set(["WebKitNetworkPr"])),
+  };
 }
 
 const host = () => measure(args.host, [], { LD_PRELOAD: args.mark });
@@ -107,6 +114,8 @@ const rows = [
   ["1 CPU time of all its processes until then", "ms", "cpuMs", "bare web view", { ratioMax: 1.05 }],
   ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "cpuMs", SANDBOXED, {}, sandboxedRuns],
   ["1 (diagnosis) CPU time of the UI process alone until then", "ms", "uiCpuMs", "bare web view's UI process", {}],
+  ["1 (diagnosis) CPU time of the web process until then", "ms", "webCpuMs", `${SANDBOXED}, the same`, {}, sandboxedRuns],
+  ["1 (diagnosis) CPU time of the network process until then", "ms", "networkCpuMs", `${SANDBOXED}, the same`, {}, sandboxedRuns],
   ["1 (diagnosis) CPU time of the sandbox's bubblewrap and D-Bus proxy until then", "ms", "helperCpuMs", `${SANDBOXED}, the same`, {}, sandboxedRuns],
   ["1 start-up to the first frame with the hero drawn", "ms", "paintMs", "bare web view, same mark", { ratioMax: 1.05 }],
   ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "paintMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
