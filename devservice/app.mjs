@@ -139,18 +139,13 @@ export function createDevService(overrides = {}) {
     const url = new URL("http://devservice.invalid" + req.url);
     const path = url.pathname;
     const context = { state, req, res, url, closeIdleConnections };
-    if (path.startsWith("/__control/")) {
-      // Programming a fault closes idle connections; a harness socket kept alive for its next
-      // control call could be closed under it, so control calls never keep theirs.
-      res.setHeader("Connection", "close");
-      return sendResult(res, await route(matchControl, context, req.method, path));
-    }
+    // Programming a fault closes idle connections, so a test harness's connection never stays open
+    // for its next call to race that. Chromium silently resends a POST whose kept-alive connection
+    // was dropped, so while faults are programmed every connection carries one request only.
+    if (state.faults.length > 0 || !fromBrowser(req)) res.setHeader("Connection", "close");
+    if (path.startsWith("/__control/")) return sendResult(res, await route(matchControl, context, req.method, path));
 
     const entry = watchRequest(state, req, res, path, url.search);
-    // Chromium silently resends a POST whose kept-alive connection was dropped; while faults are
-    // programmed, every connection carries one request only. A test harness's connection never
-    // stays open either: programming a fault closes idle connections, and its next call could race that.
-    if (state.faults.length > 0 || !fromBrowser(req)) res.setHeader("Connection", "close");
     applyCors(req, res, path);
     if (req.method === "OPTIONS" && req.headers["access-control-request-method"]) {
       res.setHeader("Access-Control-Allow-Methods", "GET, POST, DELETE, OPTIONS");

@@ -20,6 +20,9 @@ const { values: args } = parseArgs({
 const READY_TIMEOUT_MS = 60_000;
 // What the sandbox adds beside the web views' own processes.
 const SANDBOX_HELPERS = new Set(["bwrap", "xdg-dbus-proxy"]);
+// The web view's own processes, by their names as the kernel cuts them.
+const WEB_PROCESS = new Set(["WebKitWebProces"]);
+const NETWORK_PROCESS = new Set(["WebKitNetworkPr"]);
 const sumOf = (pids, value) => pids.reduce((sum, pid) => sum + value(pid), 0);
 
 // Spawns, waits for both marks on stderr, lets the page settle, reads memory, ends it all.
@@ -68,7 +71,7 @@ async function measure(executable, programArgs, env) {
 }
 
 // CPU time so far of the whole tree, of the program's own (UI) process, of the sandbox's helpers and
-// of the web view's web and network processes (their names as the kernel cuts them).
+// of the web view's web and network processes.
 function cpuOf(root) {
   const tree = processTree(root);
   const cpuOfNamed = (names) => sumOf(tree.filter((pid) => names.has(processName(pid))), cpuNs) / 1e6;
@@ -76,8 +79,8 @@ function cpuOf(root) {
     cpuMs: sumOf(tree, cpuNs) / 1e6,
     uiCpuMs: cpuNs(root) / 1e6,
     helperCpuMs: cpuOfNamed(SANDBOX_HELPERS),
-    webCpuMs: cpuOfNamed(new Set(["WebKitWebProces"])),
-    networkCpuMs: cpuOfNamed(new Set(["WebKitNetworkPr"])),
+    webCpuMs: cpuOfNamed(WEB_PROCESS),
+    networkCpuMs: cpuOfNamed(NETWORK_PROCESS),
   };
 }
 
