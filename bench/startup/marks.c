@@ -3,8 +3,11 @@
 //   "ready <ns>"    the host's first answer to `get_platform` (the bridge answers {"ok":"linux"});
 //                   the bare program prints its own at DOMContentLoaded
 //   "painted <ns>"  the first frame with the page's hero title laid out, in either program
-// The paint mark is one user script added to the view's content manager at its first load, so both
-// programs run the very same code for it.
+//   "loading <ns>"  the program asked the view for the page
+//   "committed <ns>" the view's first load committed (the document's first bytes arrived)
+//   "dom <ns>"      the document's DOMContentLoaded, before any of the page's own listeners
+// The paint and DOM marks come from one user script added to the view's content manager at its
+// first load, so both programs run the very same code for them.
 // Only the program itself loads it: the processes it starts (the web views' processes, and in the
 // sandbox bubblewrap and the D-Bus proxy) would otherwise each load WebKitGTK with it, which costs
 // the sandbox's small helpers some 40 MiB and 150 ms of CPU apiece.
@@ -17,7 +20,9 @@
 #include <webkit2/webkit2.h>
 
 // Once the title has a box, the task queued from the next animation frame runs after that frame's
-// rendering update: the frame holds the hero.
+// rendering update: the frame holds the hero. The first look waits for a frame too: measuring the
+// title at DOMContentLoaded would force the page's first layout there, ahead of the page's own
+// listeners, in one program before its mark and in the other after it.
 static const char* const kPaintScript =
     "(() => {"
     "  const painted = () => webkit.messageHandlers.benchPainted.postMessage(0);"
@@ -32,7 +37,10 @@ static const char* const kPaintScript =
     "      getComputedStyle(title).visibility !== 'hidden';"
     "  };"
     "  const check = () => (heroLaidOut() ? afterFrame() : requestAnimationFrame(check));"
-    "  document.addEventListener('DOMContentLoaded', check);"
+    "  document.addEventListener('DOMContentLoaded', () => {"
+    "    webkit.messageHandlers.benchDom.postMessage(0);"
+    "    requestAnimationFrame(check);"
+    "  });"
     "})();";
 
 __attribute__((constructor)) static void leave_started_processes_alone(void) { unsetenv("LD_PRELOAD"); }
@@ -44,13 +52,33 @@ static void print_mark(const char* name) {
   fflush(stderr);
 }
 
+// Each mark is printed once: the first load is the one measured.
+static void print_once(int* marked, const char* name) {
+  if (!*marked) print_mark(name);
+  *marked = 1;
+}
+
 static void on_painted(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer data) {
   (void)manager;
   (void)result;
   (void)data;
   static int marked = 0;
-  if (!marked) print_mark("painted");
-  marked = 1;
+  print_once(&marked, "painted");
+}
+
+static void on_dom(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer data) {
+  (void)manager;
+  (void)result;
+  (void)data;
+  static int marked = 0;
+  print_once(&marked, "dom");
+}
+
+static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  (void)view;
+  (void)data;
+  static int marked = 0;
+  if (event == WEBKIT_LOAD_COMMITTED) print_once(&marked, "committed");
 }
 
 typedef void (*LoadUri)(WebKitWebView*, const gchar*);
@@ -58,6 +86,8 @@ typedef void (*LoadUri)(WebKitWebView*, const gchar*);
 void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
   static LoadUri real = NULL;
   static int added = 0;
+  static int marked = 0;
+  print_once(&marked, "loading");
   if (real == NULL) real = (LoadUri)dlsym(RTLD_NEXT, "webkit_web_view_load_uri");
   if (!added) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
@@ -67,6 +97,9 @@ void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler(content, "benchPainted");
     g_signal_connect(content, "script-message-received::benchPainted", G_CALLBACK(on_painted), NULL);
+    webkit_user_content_manager_register_script_message_handler(content, "benchDom");
+    g_signal_connect(content, "script-message-received::benchDom", G_CALLBACK(on_dom), NULL);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
     added = 1;
   }
   real(view, uri);

@@ -18,6 +18,8 @@ const { values: args } = parseArgs({
   },
 });
 const READY_TIMEOUT_MS = 60_000;
+// Printed by the marks library, each once: page asked for, load committed, DOMContentLoaded, first answer, frame.
+const MARKS = ["loading", "committed", "dom", "ready", "painted"];
 // What the sandbox adds beside the web views' own processes.
 const SANDBOX_HELPERS = new Set(["bwrap", "xdg-dbus-proxy"]);
 // The web view's own processes, by their names as the kernel cuts them.
@@ -37,14 +39,14 @@ async function measure(executable, programArgs, env) {
       const timer = setTimeout(() => reject(new Error(`${executable}: no marks in time`)), READY_TIMEOUT_MS);
       program.child.stderr.on("data", (chunk) => {
         text += chunk;
-        for (const name of ["ready", "painted"]) {
+        for (const name of MARKS) {
           const match = found[name] === undefined && text.match(new RegExp(`^${name} (\\d+)$`, "m"));
           if (!match) continue;
           found[name] = BigInt(match[1]);
           // Read at once: the CPU figure is what was spent until the answer.
           if (name === "ready") readyCpu = cpuOf(program.child.pid);
         }
-        if (found.ready !== undefined && found.painted !== undefined) {
+        if (MARKS.every((name) => found[name] !== undefined)) {
           clearTimeout(timer);
           resolve(found);
         }
@@ -57,6 +59,10 @@ async function measure(executable, programArgs, env) {
     return {
       ms: Number(marks.ready - started) / 1e6,
       paintMs: Number(marks.painted - started) / 1e6,
+      loadingMs: Number(marks.loading - started) / 1e6,
+      committedMs: Number(marks.committed - started) / 1e6,
+      domMs: Number(marks.dom - started) / 1e6,
+      domToReadyMs: Number(marks.ready - marks.dom) / 1e6,
       ...readyCpu,
       mib: sumOf(tree, residentKiB) / 1024,
       uiMib: residentKiB(program.child.pid) / 1024,
@@ -114,6 +120,10 @@ const SANDBOXED = "bare web view in WebKit's sandbox";
 const rows = [
   ["1 start-up to first bridge answer", "ms", "ms", "bare web view, DOMContentLoaded", { ratioMax: 1.05 }],
   ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "ms", `${SANDBOXED}, DOMContentLoaded`, {}, sandboxedRuns],
+  ["1 (diagnosis) start-up to asking the view for the page", "ms", "loadingMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
+  ["1 (diagnosis) start-up to the first load committed", "ms", "committedMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
+  ["1 (diagnosis) start-up to DOMContentLoaded", "ms", "domMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
+  ["1 (diagnosis) DOMContentLoaded to the first bridge answer", "ms", "domToReadyMs", `${SANDBOXED}, its own answer at DOMContentLoaded`, {}, sandboxedRuns],
   ["1 CPU time of all its processes until then", "ms", "cpuMs", "bare web view", { ratioMax: 1.05 }],
   ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "cpuMs", SANDBOXED, {}, sandboxedRuns],
   ["1 (diagnosis) CPU time of the UI process alone until then", "ms", "uiCpuMs", "bare web view's UI process", {}],
