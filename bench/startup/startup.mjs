@@ -123,7 +123,8 @@ const rows = [
   ["1 (diagnosis) start-up to asking the view for the page", "ms", "loadingMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
   ["1 (diagnosis) start-up to the first load committed", "ms", "committedMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
   ["1 (diagnosis) start-up to DOMContentLoaded", "ms", "domMs", `${SANDBOXED}, same mark`, {}, sandboxedRuns],
-  ["1 (diagnosis) DOMContentLoaded to the first bridge answer", "ms", "domToReadyMs", `${SANDBOXED}, its own answer at DOMContentLoaded`, {}, sandboxedRuns],
+  // The bare program answers at DOMContentLoaded itself: nothing to set beside this one.
+  ["1 (diagnosis) DOMContentLoaded to the first bridge answer", "ms", "domToReadyMs", null, {}, null],
   ["1 CPU time of all its processes until then", "ms", "cpuMs", "bare web view", { ratioMax: 1.05 }],
   ["1 (diagnosis) the same, against the bare web view sandboxed", "ms", "cpuMs", SANDBOXED, {}, sandboxedRuns],
   ["1 (diagnosis) CPU time of the UI process alone until then", "ms", "uiCpuMs", "bare web view's UI process", {}],
@@ -142,7 +143,7 @@ for (const [figure, unit, key, label, target, referenceRuns = bareRuns] of rows)
     figure,
     unit,
     values: hostRuns.map((r) => r[key]),
-    reference: { label, values: referenceRuns.map((r) => r[key]) },
+    reference: referenceRuns && { label, values: referenceRuns.map((r) => r[key]) },
     target,
   });
 }
