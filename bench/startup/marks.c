@@ -53,32 +53,32 @@ static void print_mark(const char* name) {
 }
 
 // Each mark is printed once: the first load is the one measured.
-static void print_once(int* marked, const char* name) {
-  if (!*marked) print_mark(name);
-  *marked = 1;
+typedef struct {
+  const char* name;
+  int marked;
+} Mark;
+
+static Mark g_painted = {"painted", 0};
+static Mark g_dom = {"dom", 0};
+static Mark g_committed = {"committed", 0};
+static Mark g_loading = {"loading", 0};
+
+static void print_once(Mark* mark) {
+  if (!mark->marked) print_mark(mark->name);
+  mark->marked = 1;
 }
 
-static void on_painted(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer data) {
+// A page's message names its mark.
+static void on_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer mark) {
   (void)manager;
   (void)result;
-  (void)data;
-  static int marked = 0;
-  print_once(&marked, "painted");
-}
-
-static void on_dom(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer data) {
-  (void)manager;
-  (void)result;
-  (void)data;
-  static int marked = 0;
-  print_once(&marked, "dom");
+  print_once(mark);
 }
 
 static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   (void)view;
   (void)data;
-  static int marked = 0;
-  if (event == WEBKIT_LOAD_COMMITTED) print_once(&marked, "committed");
+  if (event == WEBKIT_LOAD_COMMITTED) print_once(&g_committed);
 }
 
 typedef void (*LoadUri)(WebKitWebView*, const gchar*);
@@ -86,8 +86,7 @@ typedef void (*LoadUri)(WebKitWebView*, const gchar*);
 void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
   static LoadUri real = NULL;
   static int added = 0;
-  static int marked = 0;
-  print_once(&marked, "loading");
+  print_once(&g_loading);
   if (real == NULL) real = (LoadUri)dlsym(RTLD_NEXT, "webkit_web_view_load_uri");
   if (!added) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
@@ -96,9 +95,9 @@ void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler(content, "benchPainted");
-    g_signal_connect(content, "script-message-received::benchPainted", G_CALLBACK(on_painted), NULL);
+    g_signal_connect(content, "script-message-received::benchPainted", G_CALLBACK(on_message), &g_painted);
     webkit_user_content_manager_register_script_message_handler(content, "benchDom");
-    g_signal_connect(content, "script-message-received::benchDom", G_CALLBACK(on_dom), NULL);
+    g_signal_connect(content, "script-message-received::benchDom", G_CALLBACK(on_message), &g_dom);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
     added = 1;
   }
