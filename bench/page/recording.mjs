@@ -141,8 +141,10 @@ async function storageUsed(page) {
 }
 
 /** The page records `seconds` in audio mode, is stopped, and has sent everything. */
-async function recordThroughPage(service, seconds, { encoded = false, still = false, rotationMs = SHORT_ROTATION_MS } = {}) {
+async function recordThroughPage(service, seconds, { encoded = false, still = false, rotationMs = SHORT_ROTATION_MS, sampleStorage = false } = {}) {
   // `still`: the page as a user who asked for reduced motion sees it, without its CSS animations.
+  // `sampleStorage`: the storage used is read every second, which costs the browser CPU of its own
+  // (a call into the page, the quota manager's count): only the run that reports the peak pays it.
   return inBrowser({ locale: "ru-RU", ...(still ? { reducedMotion: "reduce" } : {}) }, async (page) => {
     await page.addInitScript(
       ({ base, rotation }) => {
@@ -160,10 +162,11 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
     await page.locator("#tsRecordStart").click();
     await status.filter({ hasText: "Идёт запись встречи..." }).waitFor({ timeout: 60_000 });
     let peakUsage = 0;
-    while (performance.now() - startedAt < seconds * 1000) {
+    while (sampleStorage && performance.now() - startedAt < seconds * 1000) {
       peakUsage = Math.max(peakUsage, await storageUsed(page));
       await waitMs(SAMPLE_MS);
     }
+    await waitMs(Math.max(0, seconds * 1000 - (performance.now() - startedAt)));
     await page.locator("#tsRecordStop").click();
     await status.filter({ hasText: "Запись готова." }).waitFor({ timeout: 120_000 });
     const cpu = cpuSince(before, service.child.pid);
@@ -285,7 +288,7 @@ try {
   if (longSeconds > 0) {
     // The real 240 s rotation: storage grows for one rotation and falls when its chunk is
     // accepted, so every later rotation of a longer meeting repeats this peak.
-    const long = await recordThroughPage(service, longSeconds, { rotationMs: 0 });
+    const long = await recordThroughPage(service, longSeconds, { rotationMs: 0, sampleStorage: true });
     emitAlone(`8 IndexedDB storage at peak, meeting through a full rotation (${longSeconds} s)`, "KiB", [long.peakUsage / 1024]);
     emitAlone("8 the page's CPU over a 60-minute meeting (per-minute rate of that run × 60)", "s", [long.cpuPerMinute * 60]);
   }
