@@ -14,6 +14,8 @@
 #include "platform/linux/web_sandbox.hpp"
 
 #include <gio/gio.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <future>
@@ -21,6 +23,13 @@
 
 namespace quillo {
 namespace linux_shell {
+namespace {
+
+// Nice for work nobody waits on: the icons may come a little later, the page must not.
+constexpr int kBackgroundNice = 10;
+
+}  // namespace
+
 Window* LinuxShell::find_window(std::string_view label) {
   expect_main_thread();
   if (main_window_ && main_window_->label() == label) return main_window_.get();
@@ -44,6 +53,8 @@ void LinuxShell::finish_start() {
   if (gtk_main_level() == 0) return;
   const bool with_tray = pending_tray_.has_value();
   images_worker_ = std::thread([this, with_tray] {
+    // The page's first frame is drawn about now, and on a small machine it needs every core.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
     auto images = std::make_shared<Result<StartImages>>(make_start_images(context_, with_tray));
     post_to_main([this, images] {
       if (gtk_main_level() == 0 || !main_window_) return;
