@@ -2,8 +2,8 @@
 // context runs without an output device: no audio output stream is kept busy for the whole meeting.
 // Nothing listens live either, so the graph renders in long blocks: its thread wakes about ten times
 // a second instead of a hundred, and the recorders get the same sound in fewer, larger pieces. The
-// sound a source delivered waits inside the graph for the next block, so a recording's end waits
-// for it too: whatever was heard before Stop reaches the file.
+// sound a source delivered waits inside the graph for the next block, so a recording's end or pause
+// waits for it too: whatever was heard before Stop or Pause reaches the file.
 import * as state from "./state";
 
 type AudioContextConstructor = typeof AudioContext;
@@ -32,7 +32,7 @@ export function recordingAudioContext(options: AudioContextOptions = {}): AudioC
   return new Context(wanted);
 }
 
-// How often, and at most how long, a stop watches the mixer's clock for the sound still inside it.
+// How often, and at most how long, a stop or a pause watches the mixer's clock for what it holds.
 const CLOCK_CHECK_MS = 20;
 const DRAIN_LIMIT_MS = 1000;
 
@@ -43,8 +43,9 @@ export function soundInGraphSeconds(context: AudioContext): number {
 
 /**
  * Settles once the mixer has rendered what its sources delivered until now, and a block's time
- * later, so that a recorder stopped then has all of it: MediaRecorder encodes behind the graph,
- * on a thread that a loaded machine delays too, and drops what it has not encoded when it stops.
+ * later, so that a recorder stopped or paused then has all of it: MediaRecorder encodes behind the
+ * graph, on a thread that a loaded machine delays too, and drops what it has not encoded when it
+ * stops or pauses.
  * A mixer that is not running holds nothing.
  */
 export function meetingMixerDrained(): Promise<void> {

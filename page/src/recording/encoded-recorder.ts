@@ -12,6 +12,9 @@ export const ENCODED_RECORDING_TYPE = "audio/webm;codecs=opus";
 const OPUS_BITRATE = 64_000;
 // Clusters of about a second: a flush never waits long, and the overhead stays small.
 const CLUSTER_MS = 1000;
+// What an encoder may hold back from its output: part of a frame and its look-ahead (48 kHz samples).
+const ENCODER_HOLD_SAMPLES = 2 * 960;
+const OUTPUT_WAIT_MS = 1000;
 
 export function canRecordEncoded(): boolean {
   return typeof AudioEncoder === "function" && typeof AudioData === "function" && typeof AudioWorkletNode === "function";
@@ -45,6 +48,8 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
   let beginListening: ((fresh: boolean) => void) | null = null;
   let endListening = (): Promise<void> => Promise.resolve();
   let listened = Promise.resolve();
+  // Settles once the encoder's output has caught up with the sound handed to it.
+  let outputCaughtUp = (): Promise<void> => Promise.resolve();
 
   // Events reach listeners in later tasks and in order, as MediaRecorder's do.
   const fire = (event: Event): void => void setTimeout(() => target.dispatchEvent(event), 0);
@@ -66,6 +71,9 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
     const capture = await encodedCaptureOf(stream);
     // Time comes from the samples encoded: some encoders report wrong chunk durations.
     let samples = 0;
+    let frames = 0;
+    let waiting: Array<() => void> = [];
+    const behind = (): boolean => (frames * OPUS_RATE) / capture.sampleRate - samples > ENCODER_HOLD_SAMPLES;
     const encoder = new AudioEncoder({
       output: (chunk, meta) => {
         if (samples === 0) written.push(headerFor(meta, capture.sampleRate));
@@ -75,12 +83,15 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
         samples += opusPacketSamples(data);
         if (cluster.length > 0 && timestampMs - cluster[0].timestampMs >= CLUSTER_MS) closeCluster();
         cluster.push({ timestampMs, data });
+        if (waiting.length > 0 && !behind()) {
+          waiting.forEach((resolve) => resolve());
+          waiting = [];
+        }
       },
       error: fail,
     });
     encoder.configure({ codec: "opus", sampleRate: capture.sampleRate, numberOfChannels: CAPTURE_CHANNELS, bitrate: OPUS_BITRATE });
 
-    let frames = 0;
     const consume = (planes: Float32Array[]): void => {
       const length = planes[0]?.length ?? 0;
       if (encoder.state !== "configured" || length === 0) return;
@@ -92,6 +103,13 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
       encoder.encode(audio);
       audio.close();
     };
+    outputCaughtUp = () =>
+      behind()
+        ? new Promise((resolve) => {
+            waiting.push(resolve);
+            setTimeout(resolve, OUTPUT_WAIT_MS);
+          })
+        : Promise.resolve();
     beginListening = (fresh) => void (endListening = capture.listen(consume, fresh));
     if (state === "recording") beginListening(false);
     return encoder;
@@ -137,9 +155,14 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
     if (state === "inactive") throw invalidState("pause");
     if (state === "paused") return;
     state = "paused";
-    // The file goes on after the pause where it stopped.
+    // The file goes on after the pause where it stopped. The sound up to the pause is still on its
+    // way through the capture and the encoder: it is delivered before the pause is told, so that it
+    // ends the piece the pause cuts.
     listened = endListening();
-    fire(new Event("pause"));
+    void listened.then(() => outputCaughtUp()).then(() => {
+      if (written.length > 0 || cluster.length > 0) deliver();
+      fire(new Event("pause"));
+    });
   }
 
   function resume(): void {

@@ -3,12 +3,10 @@
 import { setAssistantRuntimeIssue } from "../core/assistant";
 import { tr } from "../core/i18n";
 import { showNoticePrompt } from "../core/notice";
-import { showStatusMessage } from "../core/status";
-import { isSafariBrowser, shouldUseSingleUploadRecording } from "./browser";
-import { describeMeetingError, makeDiagnosticMessage } from "./diagnostics";
+import { isSafariBrowser } from "./browser";
 import { syncMeetingUi } from "./panel";
 import { meetingPhase, meetingStep } from "./phase";
-import { flushMeetingRecorder } from "./recorder";
+import { pauseMeetingRecording, resumeMeetingRecording } from "./recorder";
 import { saveMeetingRecordingToDisk } from "./save-to-disk";
 import { sendMeetingPiecesAsFiles } from "./send-as-files";
 import { meetingPiecesSending } from "./session-unknown";
@@ -38,20 +36,9 @@ export async function onRecordStart(): Promise<void> {
 
 export function onRecordPause(): void {
   // A recorder in hand runs or is paused: a stop or a rotation has let go of it.
-  const recorder = state.meetingRecorder;
-  if (!recorder) return;
-  try {
-    if (recorder.state === "paused") {
-      recorder.resume();
-    } else {
-      if (!shouldUseSingleUploadRecording()) flushMeetingRecorder(recorder);
-      recorder.pause();
-    }
-  } catch (err) {
-    console.error(err);
-    showStatusMessage(makeDiagnosticMessage(tr("record_chunk_error"), describeMeetingError(err)), "error");
-  }
-  syncMeetingUi();
+  if (!state.meetingRecorder) return;
+  if (meetingPhase === "paused") resumeMeetingRecording();
+  else pauseMeetingRecording();
 }
 
 export function onRecordStop(): void {

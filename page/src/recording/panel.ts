@@ -71,7 +71,8 @@ function sessionFinishable(): boolean {
 export function syncMeetingUi(): void {
   const recorder = state.meetingRecorder;
   const recording = meetingRecordingRuns();
-  const paused = recorder?.state === "paused";
+  // A pause shows at once; the recorder takes it a moment later (recorder.ts).
+  const paused = meetingPhase === "paused";
   const busy = meetingUnderWay() || meetingPiecesSending();
 
   setHidden($("#tsRecordDot"), !recording);

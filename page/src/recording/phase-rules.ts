@@ -37,7 +37,8 @@ export type MeetingStep =
 const STEPS: Record<MeetingStep, Partial<Record<MeetingPhase, MeetingPhase>>> = {
   start: { idle: "starting", ready: "starting" },
   abandonStart: { starting: "idle" },
-  record: { starting: "recording", rotating: "recording", recording: "recording", paused: "recording" },
+  // An instance that replaces one ended during a pause starts paused.
+  record: { starting: "recording", rotating: "recording", recording: "recording", paused: "paused" },
   pause: { recording: "paused" },
   resume: { paused: "recording" },
   rotate: { recording: "rotating" },

@@ -16,9 +16,16 @@ onVaultWriteFailure((err) => pushMeetingDiagnostic("warn", "vault_write_failed",
 let sliceSeq = 0;
 let cutDue = false;
 
-/** The next slice (the answer to a flush before a pause) ends the piece. */
-export function cutMeetingPieceAfterNextSlice(): void {
+/** After a flush before a pause: the piece ends with the last slice delivered before the pause. */
+export function cutMeetingPieceAtPause(): void {
   cutDue = true;
+}
+
+/** The recorder has told its pause: the piece asked to be cut ends here. */
+export function meetingRecorderPaused(): void {
+  if (!cutDue) return;
+  cutDue = false;
+  cutMeetingPiece(false);
 }
 
 export function keepMeetingSlice(blob: Blob): void {
@@ -31,10 +38,6 @@ export function keepMeetingSlice(blob: Blob): void {
     state.meetingPieceSlices.push(blob);
     vaultAddSlice({ sessionId, piece: state.meetingPiece, seq: sliceSeq, blob });
     sliceSeq += 1;
-  }
-  if (cutDue) {
-    cutDue = false;
-    cutMeetingPiece(false);
   }
 }
 

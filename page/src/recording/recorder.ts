@@ -4,11 +4,12 @@
 // recorder object that offers it can stand in.
 import { showStatusMessage } from "../core/status";
 import { tr } from "../core/i18n";
+import { meetingMixerDrained } from "./audio-context";
 import { shouldUseSingleUploadRecording } from "./browser";
 import { describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { meetingConnectionLost, meetingPhase, meetingStep } from "./phase";
-import { MEETING_SLICE_MS, cutMeetingPiece, cutMeetingPieceAfterNextSlice, keepMeetingSlice } from "./pieces";
+import { MEETING_SLICE_MS, cutMeetingPiece, cutMeetingPieceAtPause, keepMeetingSlice, meetingRecorderPaused } from "./pieces";
 import { createMeetingRecorder } from "./recorder-choice";
 import { currentMeetingEpoch } from "./session-life";
 import * as state from "./state";
@@ -16,11 +17,14 @@ import { endRecordingAfterRecorderFailure, runFinalStopFlow } from "./stop";
 
 const PANEL_TICK_MS = 1000;
 
+// The latest Pause click; a Resume or a later Pause withdraws a pause that has not been taken yet.
+let pauseRequest = 0;
+
 /** Delivers the data recorded so far (before a pause), which then ends the piece; errors are ignored. */
 export function flushMeetingRecorder(recorder: state.MeetingRecorder): void {
   try {
     recorder.requestData();
-    cutMeetingPieceAfterNextSlice();
+    cutMeetingPieceAtPause();
   } catch {
     // The next slice or the stop still delivers everything recorded.
   }
@@ -57,12 +61,15 @@ export function startMeetingRecorderInstance(epoch = currentMeetingEpoch()): boo
     pushMeetingDiagnostic("error", "media_recorder_init_failed", describeMeetingError(err), { mimeType });
     throw err;
   }
+  const paused = meetingPhase === "paused";
   if (!meetingStep("record", epoch)) return false;
   attachMeetingRecorderHandlers(recorder);
   // Slices are kept on this device as they come; chunks are still cut only at rotations, pauses
   // and the stop, each joining its slices into the file the instance wrote.
   recorder.start(MEETING_SLICE_MS);
   state.setMeetingRecorder(recorder);
+  // The one replacing an instance that ended during a pause is paused too, as the screen says.
+  if (paused) pauseInstance(recorder);
   pushMeetingDiagnostic("info", "media_recorder_start", `mime=${mimeType || recorder.mimeType || "default"}`);
   if (!meetingConnectionLost()) showStatusMessage("");
   syncMeetingUi();
@@ -128,17 +135,14 @@ export function attachMeetingRecorderHandlers(recorder: state.MeetingRecorder): 
     showStatusMessage(makeDiagnosticMessage(tr("record_chunk_error"), detail), "error");
     syncMeetingUi();
   });
+  // The clicks have taken the steps already: the recorder only confirms them.
   recorder.addEventListener("pause", () => {
-    meetingStep("pause");
-    pauseMeetingRotationTimers();
+    meetingRecorderPaused();
     pushMeetingDiagnostic("info", "recorder_paused", "recording paused");
     syncMeetingUi();
   });
   recorder.addEventListener("resume", () => {
-    // A resume that comes after the stop restarts no timer.
-    const resumed = meetingStep("resume");
     pushMeetingDiagnostic("info", "recorder_resumed", "recording resumed");
-    if (resumed) startMeetingTimers();
     syncMeetingUi();
   });
   recorder.addEventListener("stop", onStop);
@@ -157,5 +161,58 @@ export function rotateMeetingRecorder(): void {
   meetingStep("rotate");
   state.setMeetingRecorder(null);
   recorder.stop();
+  syncMeetingUi();
+}
+
+function reportPauseFailure(err: unknown): void {
+  console.error(err);
+  showStatusMessage(makeDiagnosticMessage(tr("record_chunk_error"), describeMeetingError(err)), "error");
+}
+
+/** Pauses the instance; one that refuses records on, and the screen shows that again. */
+function pauseInstance(recorder: state.MeetingRecorder): void {
+  try {
+    recorder.pause();
+  } catch (err) {
+    reportPauseFailure(err);
+    if (recorder.state === "recording" && meetingStep("resume")) startMeetingTimers();
+    syncMeetingUi();
+  }
+}
+
+/**
+ * Pause: the screen shows it at once, while the instance pauses only once the sound heard until
+ * the click has reached it (MediaRecorder drops what the mixer still holds when it pauses). Except
+ * on Safari the data so far is flushed just before, so that it is uploaded at once.
+ */
+export function pauseMeetingRecording(): void {
+  if (!meetingStep("pause")) return;
+  pauseMeetingRotationTimers();
+  syncMeetingUi();
+  pauseRequest += 1;
+  const request = pauseRequest;
+  void meetingMixerDrained().then(() => {
+    // Withdrawn by a Resume, a Stop or a reset meanwhile; an instance that replaced this one started paused.
+    const recorder = state.meetingRecorder;
+    if (request !== pauseRequest || meetingPhase !== "paused" || recorder?.state !== "recording") return;
+    if (!shouldUseSingleUploadRecording()) flushMeetingRecorder(recorder);
+    pauseInstance(recorder);
+  });
+}
+
+/** Resume: of the paused instance, or of one whose pause has not been taken yet and simply records on. */
+export function resumeMeetingRecording(): void {
+  const recorder = state.meetingRecorder;
+  if (!recorder || meetingPhase !== "paused") return;
+  pauseRequest += 1;
+  try {
+    if (recorder.state === "paused") recorder.resume();
+    else pushMeetingDiagnostic("info", "recorder_pause_withdrawn", "resumed before the pause was taken");
+  } catch (err) {
+    reportPauseFailure(err);
+    syncMeetingUi();
+    return;
+  }
+  if (meetingStep("resume")) startMeetingTimers();
   syncMeetingUi();
 }

@@ -40,8 +40,9 @@ test("a recording's lives pass step by step", () => {
     // Stop while paused, and during a rotation; a close that fails leaves the session for the submit.
     ["paused", ["stop", "close", "closeFailed", "close", "closed"], ["stopping", "stopping", "idle", "closing", "ready"]],
     ["rotating", ["stop", "closeFailed"], ["stopping", "idle"]],
-    // A recorder that ends by itself is replaced while recording or paused.
-    ["paused", ["record"], ["recording"]],
+    // A recorder that ends by itself is replaced while recording or paused; the pause holds.
+    ["recording", ["record"], ["recording"]],
+    ["paused", ["record", "resume"], ["paused", "recording"]],
     ["idle", ["recovered", "start", "abandonStart"], ["ready", "starting", "idle"]],
   ];
   for (const [from, steps, phases] of cases) expect(walk(from, steps), `${from}: ${steps.join(" ")}`).toEqual(phases);

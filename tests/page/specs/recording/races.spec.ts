@@ -1,6 +1,7 @@
 // State races that once lost a recording without a word: a second start during the stop or the
-// finalize, late answers after a sign-out, recorder instances that end or cannot be made, a mode
-// switch during the start, a refused sign-in token, and a session id that is not a plain word.
+// finalize, late answers after a sign-out, recorder instances that end (also during a pause) or
+// cannot be made, a pause withdrawn before the recorder took it, a mode switch during the start,
+// a refused sign-in token, and a session id that is not a plain word.
 import type { Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 import { WEBM_HEADER, chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
@@ -88,6 +89,57 @@ test("a recorder instance that ends by itself is replaced, and the recording sti
   expect(chunks.map((chunk) => [chunk.index, chunk.head])).toEqual(chunks.map((_, index) => [index, WEBM_HEADER]));
   expect(chunks.length).toBeGreaterThanOrEqual(2);
   expect(await diagnosticCodes(page)).toContain("recorder_ended");
+});
+
+/** The state of the newest recorder made, and how many were made. */
+const newestRecorder = (page: Page) =>
+  page.evaluate(() => {
+    const made = (window as unknown as { __recorders: MediaRecorder[] }).__recorders;
+    return { made: made.length, state: made.at(-1)?.state };
+  });
+
+test("a Resume before the recorder has taken the pause withdraws it: the recorder records on, as the screen says", async ({ page, openPage }) => {
+  await watchRecorders(page);
+  await page.clock.install();
+  await openPage();
+  await startRecording(page);
+  await recordFor(page);
+  await page.evaluate(() => {
+    const button = document.querySelector<HTMLButtonElement>("#tsRecordPause");
+    button?.click();
+    button?.click();
+  });
+  await expect(page.locator("#tsRecordPause")).toHaveText("Пауза");
+  // Past the longest a pause waits for the mixer: a pause still standing would be taken by now.
+  await page.clock.runFor(2_000);
+  expect((await newestRecorder(page)).state).toBe("recording");
+  const codes = await diagnosticCodes(page);
+  expect(codes).toContain("recorder_pause_withdrawn");
+  expect(codes).not.toContain("recorder_paused");
+  await expect(recordStatus(page)).toContainText("Идёт запись встречи...");
+  // The rotation timer runs again.
+  await page.clock.fastForward(240_000);
+  await expect.poll(() => diagnosticCodes(page)).toContain("recorder_rotate");
+  await stopRecording(page);
+});
+
+test("an instance that ends during a pause is replaced by one that stays paused until Resume", async ({ page, openPage }) => {
+  await watchRecorders(page);
+  await openPage();
+  await startRecording(page);
+  await recordFor(page);
+  await page.locator("#tsRecordPause").click();
+  await expect.poll(() => diagnosticCodes(page)).toContain("recorder_paused");
+  const { made } = await newestRecorder(page);
+  await page.evaluate(() => (window as unknown as { __recorders: MediaRecorder[] }).__recorders.at(-1)?.stop());
+  await expect.poll(() => newestRecorder(page)).toEqual({ made: made + 1, state: "paused" });
+  await expect(page.locator("#tsRecordPause")).toHaveText("Продолжить");
+  await expect(recordStatus(page)).toContainText("Запись встречи на паузе.");
+  await page.locator("#tsRecordPause").click();
+  await expect.poll(() => newestRecorder(page)).toEqual({ made: made + 1, state: "recording" });
+  await expect(recordStatus(page)).toContainText("Идёт запись встречи...");
+  await recordFor(page);
+  await stopRecording(page);
 });
 
 test("a rotation whose new recorder cannot be made ends the recording as a stop, keeping what was recorded", async ({ page, openPage, devservice }) => {

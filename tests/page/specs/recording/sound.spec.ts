@@ -1,10 +1,10 @@
 // The recording's audio graphs run without an output device where Chromium offers one; the
 // recorder must still hear the fake devices' beeps through them. The page's own encoder mixes
 // inside its capture: it makes no media-stream output, which only MediaRecorder needs. Either
-// recorder keeps the sound up to the Stop click.
+// recorder keeps the sound up to the Stop or the Pause click.
 import type { Locator, Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
-import { recordFor, recordStatus, startRecording, stopRecording } from "./helpers";
+import { diagnosticCodes, recordFor, recordStatus, startRecording, stopRecording } from "./helpers";
 
 const RECORDERS = [
   { name: "MediaRecorder", hideWebm: false, streamOutputs: 1 },
@@ -72,62 +72,86 @@ for (const recorder of RECORDERS) {
 }
 
 // The sources' latest sound waits inside the audio graph for its next block (a tenth of a second):
-// a recorder stopped at the click would lose it. The microphone here is a tone from an audio
-// context of the test's own that falls silent at the very frame of the Stop click; the shared
+// a recorder stopped or paused at the click would lose it. The microphone here is a tone from an
+// audio context of the test's own that falls silent at the very frame of the click; the shared
 // screen is silent. Sound goes through in order, so a file whose tone is followed by the silence
 // from after the click holds all of the tone; a file cut inside the block ends on the tone.
 const TONE_LEVEL = 0.5;
 // More than an Opus encoder's padding of its last frame (under 20 ms of near-silence); a file
 // with the whole block has about a tenth of a second.
-const SILENCE_AFTER_STOP_SECONDS = 0.03;
+const SILENCE_AFTER_CLICK_SECONDS = 0.03;
+
+const STOPPING = "Останавливаем запись";
+const PAUSED = "Запись встречи на паузе.";
+
+// The buttons clicked in one go as the tone falls silent, and what the panel shows straight after.
+const ENDINGS = [
+  { name: "Stop", clicks: ["#tsRecordStop"], shown: STOPPING, stopOncePaused: false },
+  // Stopped once the recorder has taken the pause, the file ends where the pause began.
+  { name: "Pause", clicks: ["#tsRecordPause"], shown: PAUSED, stopOncePaused: true },
+  // A Stop before the recorder has taken the pause keeps everything, as a plain Stop does.
+  { name: "a Pause with Stop right after it", clicks: ["#tsRecordPause", "#tsRecordStop"], shown: STOPPING, stopOncePaused: false },
+];
 
 for (const recorder of RECORDERS) {
-  test(`${recorder.name}: the sound heard until Stop is all in the file`, async ({ page, openPage }) => {
-    await page.addInitScript(
-      (level) => {
-        const source = new AudioContext({ sinkId: { type: "none" } } as AudioContextOptions);
-        const oscillator = source.createOscillator();
-        const volume = source.createGain();
-        volume.gain.value = level;
-        const microphone = source.createMediaStreamDestination();
-        const screen = source.createMediaStreamDestination();
-        oscillator.connect(volume).connect(microphone);
-        oscillator.start();
-        (window as unknown as { __stopWithTone: () => void }).__stopWithTone = () => {
-          volume.gain.setValueAtTime(0, source.currentTime);
-          document.querySelector<HTMLButtonElement>("#tsRecordStop")?.click();
-        };
-        const sound = (destination: MediaStreamAudioDestinationNode) => async () => {
-          await source.resume();
-          return new MediaStream(destination.stream.getAudioTracks());
-        };
-        navigator.mediaDevices.getUserMedia = sound(microphone);
-        navigator.mediaDevices.getDisplayMedia = sound(screen);
-      },
-      TONE_LEVEL,
-    );
-    await offerRecorder(page, recorder);
-    await openPage();
-    await startRecording(page);
-    await recordFor(page);
-    await page.evaluate(() => (window as unknown as { __stopWithTone: () => void }).__stopWithTone());
-    await expect(recordStatus(page)).toContainText("Запись готова.", { timeout: 15_000 });
+  for (const ending of ENDINGS) {
+    test(`${recorder.name}: the sound heard until ${ending.name} is all in the file`, async ({ page, openPage }) => {
+      await page.addInitScript(
+        (level) => {
+          const source = new AudioContext({ sinkId: { type: "none" } } as AudioContextOptions);
+          const oscillator = source.createOscillator();
+          const volume = source.createGain();
+          volume.gain.value = level;
+          const microphone = source.createMediaStreamDestination();
+          const screen = source.createMediaStreamDestination();
+          oscillator.connect(volume).connect(microphone);
+          oscillator.start();
+          (window as unknown as { __clickWithToneEnd: (clicks: string[]) => string }).__clickWithToneEnd = (clicks) => {
+            volume.gain.setValueAtTime(0, source.currentTime);
+            clicks.forEach((selector) => document.querySelector<HTMLButtonElement>(selector)?.click());
+            // Read in the clicks' own task: the panel does not wait for the recorder.
+            return document.querySelector("#tsRecordStatus")?.textContent ?? "";
+          };
+          const sound = (destination: MediaStreamAudioDestinationNode) => async () => {
+            await source.resume();
+            return new MediaStream(destination.stream.getAudioTracks());
+          };
+          navigator.mediaDevices.getUserMedia = sound(microphone);
+          navigator.mediaDevices.getDisplayMedia = sound(screen);
+        },
+        TONE_LEVEL,
+      );
+      await offerRecorder(page, recorder);
+      await openPage();
+      await startRecording(page);
+      await recordFor(page);
+      const shown = await page.evaluate(
+        (clicks) => (window as unknown as { __clickWithToneEnd: (clicks: string[]) => string }).__clickWithToneEnd(clicks),
+        ending.clicks,
+      );
+      expect(shown).toContain(ending.shown);
+      if (ending.stopOncePaused) {
+        await expect.poll(() => diagnosticCodes(page)).toContain("recorder_paused");
+        await page.locator("#tsRecordStop").click();
+      }
+      await expect(recordStatus(page)).toContainText("Запись готова.", { timeout: 15_000 });
 
-    const { toneSeconds, silenceAfter } = await (await submittedRecording(page)).evaluate(async (link: HTMLAnchorElement, level: number) => {
-      const bytes = await (await fetch(link.href)).arrayBuffer();
-      const sound = await new OfflineAudioContext(1, 1, 48_000).decodeAudioData(bytes);
-      const samples = sound.getChannelData(0);
-      let first = -1;
-      let last = -1;
-      samples.forEach((sample, index) => {
-        if (Math.abs(sample) < level * 0.8) return;
-        if (first < 0) first = index;
-        last = index;
-      });
-      return { toneSeconds: (last - first) / sound.sampleRate, silenceAfter: (samples.length - 1 - last) / sound.sampleRate };
-    }, TONE_LEVEL);
-    // The tone is there at all: it lasts from the recording's start to the click.
-    expect(toneSeconds).toBeGreaterThan(1);
-    expect(silenceAfter).toBeGreaterThanOrEqual(SILENCE_AFTER_STOP_SECONDS);
-  });
+      const { toneSeconds, silenceAfter } = await (await submittedRecording(page)).evaluate(async (link: HTMLAnchorElement, level: number) => {
+        const bytes = await (await fetch(link.href)).arrayBuffer();
+        const sound = await new OfflineAudioContext(1, 1, 48_000).decodeAudioData(bytes);
+        const samples = sound.getChannelData(0);
+        let first = -1;
+        let last = -1;
+        samples.forEach((sample, index) => {
+          if (Math.abs(sample) < level * 0.8) return;
+          if (first < 0) first = index;
+          last = index;
+        });
+        return { toneSeconds: (last - first) / sound.sampleRate, silenceAfter: (samples.length - 1 - last) / sound.sampleRate };
+      }, TONE_LEVEL);
+      // The tone is there at all: it lasts from the recording's start to the click.
+      expect(toneSeconds).toBeGreaterThan(1);
+      expect(silenceAfter).toBeGreaterThanOrEqual(SILENCE_AFTER_CLICK_SECONDS);
+    });
+  }
 }
