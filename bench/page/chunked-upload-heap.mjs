@@ -1,16 +1,19 @@
 // Benchmark: a 1 GiB file goes up in 8 MiB chunks through the page's chunked session in headless
-// Chromium while its JS heap is sampled through the DevTools protocol and its main thread's long
-// tasks (over 50 ms) are counted by the Long Tasks API, and the same chunks go up
-// from a plain Node sender to the same stand-in, run by run in turn. Both are timed from the
-// session's start request to the finalize answer.
+// Chromium, timed without probes; a second upload of the page per run samples its JS heap through
+// the DevTools protocol and counts its main thread's long tasks (over 50 ms). The same chunks go up
+// from a bare page in the same Chromium and from a plain Node sender to the same stand-in, run by
+// run in turn. All are timed from the session's start request to the finalize answer; the
+// stand-in's own log tells how much of that lies between the chunk requests.
 // Usage: node page/build.mjs --out build/dist/index.html &&
 //        node bench/page/chunked-upload-heap.mjs [--mib 1024] [--runs 3] [--page build/dist]
-import { mkdtempSync, openSync, closeSync, ftruncateSync, openAsBlob, rmSync } from "node:fs";
+import { mkdtempSync, openSync, closeSync, ftruncateSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { chromium } from "playwright-core";
 import { emitRow } from "../lib/rows.mjs";
+import { chunkTimeline, resetStandIn } from "./chunk-timeline.mjs";
+import { timeBrowserSession, uploadPlain, uploadThroughBarePage } from "./reference-senders.mjs";
 import { root, startService } from "./service.mjs";
 
 const { values: args } = parseArgs({
@@ -26,6 +29,7 @@ const CHUNK_BYTES = 8 * 1024 * 1024;
 if (sizeBytes < 24 * 1024 * 1024) throw new Error("--mib must be at least 24: a smaller file is not uploaded in chunks");
 const FILE_NAME = "meeting.mp4";
 const MIME = "video/mp4";
+const CHUNKING = { name: FILE_NAME, type: MIME, chunkBytes: CHUNK_BYTES };
 
 // Every task of the page's main thread over 50 ms, from the page's first script on.
 function watchLongTasks() {
@@ -54,24 +58,31 @@ async function startTaskTrace(cdp) {
   };
 }
 
-async function uploadThroughPage(browser, url, path) {
+/**
+ * The page's own upload. `probed`: the heap sampler, the long-task count and the DevTools trace run
+ * along; they cost the browser CPU of their own, so the timed runs go without them.
+ */
+async function uploadThroughPage(browser, url, path, probed) {
   const page = await browser.newPage();
   try {
     await page.addInitScript((base) => localStorage.setItem("ts_base_url", base), url);
-    await page.addInitScript(watchLongTasks);
+    if (probed) await page.addInitScript(watchLongTasks);
     await page.goto(url + "/");
     const cdp = await page.context().newCDPSession(page);
     await page.locator('.ts__toggleBtn[data-mode="file"]').click();
     await page.setInputFiles("#tsFile", path);
     await page.locator("#tsFileCardTitle").filter({ hasText: "Готово к транскрибации" }).waitFor();
 
-    let started = 0;
-    page.on("request", (request) => {
-      if (request.url().endsWith("/api/file-uploads/start")) started = performance.now();
-    });
-    const finalized = page
-      .waitForResponse((response) => response.url().includes("/finalize"), { timeout: 600_000 })
-      .then((response) => ({ at: performance.now(), status: response.status() }));
+    const finalized = timeBrowserSession(page);
+    if (!probed) {
+      await page.locator("#tsStartBtn").click();
+      await page.locator("#tsBackgroundSecondary").click();
+      const answer = await finalized;
+      await page.locator("#tsActionStatusText").filter({ hasText: /^(Готово ✅|Ошибка: .*)$/ }).waitFor({ timeout: 600_000 });
+      const outcome = await page.locator("#tsActionStatusText").textContent();
+      if (answer.status !== 200 || outcome !== "Готово ✅") throw new Error(`the page's upload failed: ${answer.status} ${outcome}`);
+      return { seconds: answer.seconds };
+    }
 
     let peak = 0;
     let sampling = true;
@@ -100,7 +111,7 @@ async function uploadThroughPage(browser, url, path) {
       [uploadFrom, uploadTo],
     );
     return {
-      seconds: (answer.at - started) / 1000,
+      seconds: answer.seconds,
       peakMiB: peak / 1024 / 1024,
       longTasks: longTasks.length,
       longestTaskMs: Math.max(0, ...longTasks.map((task) => task.duration)),
@@ -110,30 +121,6 @@ async function uploadThroughPage(browser, url, path) {
   } finally {
     await page.close();
   }
-}
-
-async function postJson(url, body) {
-  const response = await fetch(url, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(body) });
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${await response.text()}`);
-  return response.json();
-}
-
-// The same requests as the page's session, from Node's own fetch, one chunk after another.
-async function uploadPlain(url, path) {
-  const file = await openAsBlob(path, { type: MIME });
-  const total = Math.ceil(sizeBytes / CHUNK_BYTES);
-  const started = performance.now();
-  const session = await postJson(`${url}/api/file-uploads/start`, { source_name: FILE_NAME, mime_type: MIME, total_chunks: total, size_bytes: sizeBytes });
-  for (let index = 0; index < total; index += 1) {
-    const form = new FormData();
-    form.append("file", file.slice(index * CHUNK_BYTES, Math.min(sizeBytes, (index + 1) * CHUNK_BYTES), MIME), `${FILE_NAME}.part`);
-    form.append("chunk_index", String(index));
-    const response = await fetch(`${url}/api/file-uploads/${session.upload_id}/chunk`, { method: "POST", body: form });
-    if (!response.ok) throw new Error(`chunk ${index}: ${response.status} ${await response.text()}`);
-    await response.arrayBuffer();
-  }
-  await postJson(`${url}/api/file-uploads/${session.upload_id}/finalize`, { send_email: false, send_audio: false, background: false });
-  return { seconds: (performance.now() - started) / 1000 };
 }
 
 const dir = mkdtempSync(join(tmpdir(), "quillo-bench-"));
@@ -148,40 +135,98 @@ const browser = await chromium.launch({
   executablePath: process.env.QUILLO_CHROMIUM ?? "/usr/bin/chromium",
   args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
 });
+// Each upload starts on a stand-in that has forgotten the last one, and leaves its own timeline.
+async function measured(send) {
+  await resetStandIn(url);
+  const result = await send();
+  return { ...result, ...(await chunkTimeline(url)) };
+}
+
+const seconds = (value) => `${value.toFixed(1)} s`;
+const timeline = (r) => `${seconds(r.seconds)} (${seconds(r.insideSeconds)} inside the chunk requests, ${seconds(r.betweenSeconds)} between them)`;
+
 try {
+  const probedRuns = [];
   const pageRuns = [];
+  const bareRuns = [];
   const plainRuns = [];
   for (let run = 0; run < Number(args.runs); run += 1) {
-    pageRuns.push(await uploadThroughPage(browser, url, path));
-    plainRuns.push(await uploadPlain(url, path));
-    process.stderr.write(`upload run ${run + 1}: page ${pageRuns.at(-1).seconds.toFixed(1)} s (heap ${pageRuns.at(-1).peakMiB.toFixed(1)} MiB, ${pageRuns.at(-1).longTasks} long tasks, longest ${pageRuns.at(-1).longestTaskMs.toFixed(0)} ms; ` +
-        `${pageRuns.at(-1).cpuLongTasks} over 50 ms of CPU, longest ${pageRuns.at(-1).longestTaskCpuMs.toFixed(0)} ms), plain ${plainRuns.at(-1).seconds.toFixed(1)} s\n`);
+    const probed = await measured(() => uploadThroughPage(browser, url, path, true));
+    const viaPage = await measured(() => uploadThroughPage(browser, url, path, false));
+    const viaBare = await measured(() => uploadThroughBarePage(browser, url, path, CHUNKING));
+    const viaPlain = await measured(() => uploadPlain(url, path, CHUNKING));
+    probedRuns.push(probed);
+    pageRuns.push(viaPage);
+    bareRuns.push(viaBare);
+    plainRuns.push(viaPlain);
+    process.stderr.write(
+      `upload run ${run + 1}: page ${timeline(viaPage)}; bare page ${timeline(viaBare)}; plain ${timeline(viaPlain)}\n` +
+        `  page probed ${timeline(probed)}, heap ${probed.peakMiB.toFixed(1)} MiB, ${probed.longTasks} long tasks, ` +
+        `longest ${probed.longestTaskMs.toFixed(0)} ms; ${probed.cpuLongTasks} over 50 ms of CPU, longest ${probed.longestTaskCpuMs.toFixed(0)} ms\n`,
+    );
   }
+  const plainLabel = "plain Node sender, same chunks";
+  const bareLabel = "bare page in the same Chromium, same chunks";
   emitRow({
     figure: `5 upload ${args.mib} MiB, page in Chromium`,
     unit: "s",
     values: pageRuns.map((r) => r.seconds),
-    reference: { label: "plain Node sender, same chunks", values: plainRuns.map((r) => r.seconds) },
+    reference: { label: plainLabel, values: plainRuns.map((r) => r.seconds) },
     target: { ratioMax: 1.1 },
+  });
+  emitRow({
+    figure: "5 (diagnosis) Chromium's own upload path: the bare page",
+    unit: "s",
+    values: bareRuns.map((r) => r.seconds),
+    reference: { label: plainLabel, values: plainRuns.map((r) => r.seconds) },
+    target: {},
+  });
+  emitRow({
+    figure: "5 (diagnosis) what the page adds: the page against the bare page",
+    unit: "s",
+    values: pageRuns.map((r) => r.seconds),
+    reference: { label: bareLabel, values: bareRuns.map((r) => r.seconds) },
+    target: {},
+  });
+  emitRow({
+    figure: "5 (diagnosis) stand-in's time between one chunk stored and the next arriving, summed: page",
+    unit: "s",
+    values: pageRuns.map((r) => r.betweenSeconds),
+    reference: { label: bareLabel, values: bareRuns.map((r) => r.betweenSeconds) },
+    target: {},
+  });
+  emitRow({
+    figure: "5 (diagnosis) the same between the chunks: bare page",
+    unit: "s",
+    values: bareRuns.map((r) => r.betweenSeconds),
+    reference: { label: plainLabel, values: plainRuns.map((r) => r.betweenSeconds) },
+    target: {},
+  });
+  emitRow({
+    figure: "5 (diagnosis) the page with the heap sampler and the DevTools trace running",
+    unit: "s",
+    values: probedRuns.map((r) => r.seconds),
+    reference: { label: "the page without them", values: pageRuns.map((r) => r.seconds) },
+    target: {},
   });
   emitRow({
     figure: "5 page's peak JS heap during the upload",
     unit: "MiB",
-    values: pageRuns.map((r) => r.peakMiB),
+    values: probedRuns.map((r) => r.peakMiB),
     reference: null,
     target: { below: 16 },
   });
   emitRow({
     figure: "5 page's main-thread tasks over 50 ms during the upload",
     unit: "tasks",
-    values: pageRuns.map((r) => r.longTasks),
+    values: probedRuns.map((r) => r.longTasks),
     reference: null,
     target: { atMost: 0 },
   });
   emitRow({
     figure: "5 (diagnosis) the same tasks counted by main-thread CPU time over 50 ms (DevTools trace)",
     unit: "tasks",
-    values: pageRuns.map((r) => r.cpuLongTasks),
+    values: probedRuns.map((r) => r.cpuLongTasks),
     reference: null,
     target: {},
   });
