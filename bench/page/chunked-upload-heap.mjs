@@ -167,48 +167,30 @@ try {
   }
   const plainLabel = "plain Node sender, same chunks";
   const bareLabel = "bare page in the same Chromium, same chunks";
-  emitRow({
-    figure: `5 upload ${args.mib} MiB, page in Chromium`,
-    unit: "s",
-    values: pageRuns.map((r) => r.seconds),
-    reference: { label: plainLabel, values: plainRuns.map((r) => r.seconds) },
-    target: { ratioMax: 1.1 },
-  });
-  emitRow({
-    figure: "5 (diagnosis) Chromium's own upload path: the bare page",
-    unit: "s",
-    values: bareRuns.map((r) => r.seconds),
-    reference: { label: plainLabel, values: plainRuns.map((r) => r.seconds) },
-    target: {},
-  });
-  emitRow({
-    figure: "5 (diagnosis) what the page adds: the page against the bare page",
-    unit: "s",
-    values: pageRuns.map((r) => r.seconds),
-    reference: { label: bareLabel, values: bareRuns.map((r) => r.seconds) },
-    target: {},
-  });
-  emitRow({
-    figure: "5 (diagnosis) stand-in's time between one chunk stored and the next arriving, summed: page",
-    unit: "s",
-    values: pageRuns.map((r) => r.betweenSeconds),
-    reference: { label: bareLabel, values: bareRuns.map((r) => r.betweenSeconds) },
-    target: {},
-  });
-  emitRow({
-    figure: "5 (diagnosis) the same between the chunks: bare page",
-    unit: "s",
-    values: bareRuns.map((r) => r.betweenSeconds),
-    reference: { label: plainLabel, values: plainRuns.map((r) => r.betweenSeconds) },
-    target: {},
-  });
-  emitRow({
-    figure: "5 (diagnosis) the page with the heap sampler and the DevTools trace running",
-    unit: "s",
-    values: probedRuns.map((r) => r.seconds),
-    reference: { label: "the page without them", values: pageRuns.map((r) => r.seconds) },
-    target: {},
-  });
+  // Each timing against its reference: figure, runs, reference runs and label, what is compared.
+  const compared = [
+    [`5 upload ${args.mib} MiB, page in Chromium`, pageRuns, plainRuns, plainLabel, "seconds", { ratioMax: 1.1 }],
+    ["5 (diagnosis) Chromium's own upload path: the bare page", bareRuns, plainRuns, plainLabel, "seconds"],
+    ["5 (diagnosis) what the page adds: the page against the bare page", pageRuns, bareRuns, bareLabel, "seconds"],
+    [
+      "5 (diagnosis) stand-in's time between one chunk stored and the next arriving, summed: page",
+      pageRuns, bareRuns, bareLabel, "betweenSeconds",
+    ],
+    ["5 (diagnosis) the same between the chunks: bare page", bareRuns, plainRuns, plainLabel, "betweenSeconds"],
+    [
+      "5 (diagnosis) the page with the heap sampler and the DevTools trace running",
+      probedRuns, pageRuns, "the page without them", "seconds",
+    ],
+  ];
+  for (const [figure, runs, referenceRuns, label, key, target = {}] of compared) {
+    emitRow({
+      figure,
+      unit: "s",
+      values: runs.map((r) => r[key]),
+      reference: { label, values: referenceRuns.map((r) => r[key]) },
+      target,
+    });
+  }
   emitRow({
     figure: "5 page's peak JS heap during the upload",
     unit: "MiB",
