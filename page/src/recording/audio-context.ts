@@ -35,6 +35,8 @@ export function recordingAudioContext(options: AudioContextOptions = {}): AudioC
 // How often, and at most how long, a stop or a pause watches the mixer's clock for what it holds.
 const CLOCK_CHECK_MS = 20;
 const DRAIN_LIMIT_MS = 1000;
+// What MediaRecorder's encoder may still lag behind the graph: one block was not always enough.
+const ENCODER_CATCH_UP_MS = 250;
 
 /** Seconds of its sources' sound a recording graph may still hold: the block being filled, and the engine's own latency. */
 export function soundInGraphSeconds(context: AudioContext): number {
@@ -56,7 +58,7 @@ export function meetingMixerDrained(): Promise<void> {
   return new Promise((resolve) => {
     const check = (): void => {
       if (context.state !== "running" || performance.now() >= limit) resolve();
-      else if (context.currentTime >= until) setTimeout(resolve, RENDER_BLOCK_SECONDS * 1000);
+      else if (context.currentTime >= until) setTimeout(resolve, ENCODER_CATCH_UP_MS);
       else setTimeout(check, CLOCK_CHECK_MS);
     };
     check();
