@@ -67,6 +67,11 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
     fire(typeof BlobEvent === "function" ? new BlobEvent("dataavailable", { data }) : Object.assign(new Event("dataavailable"), { data }));
   }
 
+  // A slice or a pause with nothing new to give gives nothing.
+  function deliverAnyNew(): void {
+    if (written.length > 0 || cluster.length > 0) deliver();
+  }
+
   async function open(): Promise<AudioEncoder> {
     const capture = await encodedCaptureOf(stream);
     // Time comes from the samples encoded: some encoders report wrong chunk durations.
@@ -137,7 +142,7 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
       fail(err);
       stop();
     });
-    if (timeslice && timeslice > 0) slicer = setInterval(() => (written.length > 0 || cluster.length > 0) && deliver(), timeslice);
+    if (timeslice && timeslice > 0) slicer = setInterval(deliverAnyNew, timeslice);
     fire(new Event("start"));
   }
 
@@ -160,7 +165,7 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
     // ends the piece the pause cuts.
     listened = endListening();
     void listened.then(() => outputCaughtUp()).then(() => {
-      if (written.length > 0 || cluster.length > 0) deliver();
+      deliverAnyNew();
       fire(new Event("pause"));
     });
   }
