@@ -100,6 +100,19 @@ function fromBrowser(req) {
   return req.headers["user-agent"]?.startsWith("Mozilla/") ?? false;
 }
 
+/**
+ * While faults are programmed every answer closes its connection, and so does every answer to a
+ * client that is not a browser. Decided as the answer's head goes out: a fault programmed while a
+ * request was under way must still keep that connection from being reused.
+ */
+function closeConnectionWhileFaulted(state, req, res) {
+  const writeHead = res.writeHead;
+  res.writeHead = (...args) => {
+    if (state.faults.length > 0 || !fromBrowser(req)) res.setHeader("Connection", "close");
+    return writeHead.apply(res, args);
+  };
+}
+
 function watchRequest(state, req, res, path, search) {
   const entry = {
     at: new Date().toISOString(),
@@ -139,10 +152,9 @@ export function createDevService(overrides = {}) {
     const url = new URL("http://devservice.invalid" + req.url);
     const path = url.pathname;
     const context = { state, req, res, url, closeIdleConnections };
-    // Programming a fault closes idle connections, so a test harness's connection never stays open
-    // for its next call to race that. Chromium silently resends a POST whose kept-alive connection
-    // was dropped, so while faults are programmed every connection carries one request only.
-    if (state.faults.length > 0 || !fromBrowser(req)) res.setHeader("Connection", "close");
+    // Chromium silently resends a POST whose kept-alive connection was dropped, which would hide a
+    // dropping fault: while faults are programmed every connection carries one request only.
+    closeConnectionWhileFaulted(state, req, res);
     if (path.startsWith("/__control/")) return sendResult(res, await route(matchControl, context, req.method, path));
 
     const entry = watchRequest(state, req, res, path, url.search);

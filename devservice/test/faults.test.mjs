@@ -1,4 +1,5 @@
 import assert from "node:assert/strict";
+import { connect } from "node:net";
 import { test } from "node:test";
 import { useDevService } from "../test-support/service.mjs";
 
@@ -81,4 +82,26 @@ test("a reset lets held requests go, so nothing hangs past a test", async () => 
   while ((await service.request("GET", "/__control/held")).body.held.length === 0);
   await service.request("POST", "/__control/reset");
   assert.equal((await answer).status, 503);
+});
+
+test("a browser's connection that was busy while a fault was programmed closes after its answer", { timeout: 20_000 }, async () => {
+  const { url } = service;
+  const socket = connect(Number(new URL(url).port), "127.0.0.1");
+  const body = JSON.stringify({ email: "busy@quillo.test" });
+  const received = [];
+  socket.on("data", (data) => received.push(data));
+  const ended = new Promise((done) => socket.once("end", done));
+  await new Promise((done) => socket.once("connect", done));
+  // The request is under way, its body only half sent, when the fault is programmed.
+  socket.write(
+    `POST /api/auth/start HTTP/1.1\r\nHost: x\r\nUser-Agent: Mozilla/5.0\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n` +
+      body.slice(0, 5),
+  );
+  await service.request("POST", "/__control/faults", { json: { path: "/api/transcribe/file", drop: true, count: 1 } });
+  socket.write(body.slice(5));
+  await ended;
+  const answer = Buffer.concat(received).toString();
+  assert.match(answer, /^HTTP\/1\.1 200/);
+  assert.match(answer, /\r\nConnection: close\r\n/);
+  await service.request("POST", "/__control/reset");
 });
