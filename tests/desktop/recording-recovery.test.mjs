@@ -14,14 +14,14 @@ const text = (host, selector) => host.page.execute(`return document.querySelecto
 
 // WebKitGTK's MediaRecorder cannot record here (see the platform notes), so the recording the page
 // left behind is written as the page writes it: a session opened on the service, and the slices
-// of its first piece in the page's IndexedDB store.
-async function leaveUnfinishedRecording(host, service) {
-  const session = await (await fetch(`${service.url}/api/recordings/start`, { method: "POST", body: JSON.stringify({ mode: "audio" }) })).json();
-  const error = await host.page.executeAsync(
-    `const [session, size, count, done] = arguments;
-    const open = indexedDB.open("quillo-recording", 1);
-    open.onerror = () => done(String(open.error));
-    open.onsuccess = () => {
+// of its first piece in the page's IndexedDB store. The page makes that store once its recorder has
+// arrived: until then the script leaves it alone and says it is not there yet.
+const WRITE_SLICES = `const [session, size, count, done] = arguments;
+  const open = indexedDB.open("quillo-recording", 1);
+  open.onupgradeneeded = () => open.transaction.abort();
+  open.onerror = () => done(open.error?.name === "AbortError" ? "absent" : String(open.error));
+  open.onsuccess = () => {
+    try {
       const tx = open.result.transaction(["sessions", "slices"], "readwrite");
       tx.objectStore("sessions").put({ id: session.session_id, accessToken: session.access_token, kind: "audio", mimeType: "audio/mp4",
         nextIndex: 0, uploaded: 0, ready: false, queued: [], savedToDisk: false, updatedAt: Date.now() });
@@ -31,12 +31,20 @@ async function leaveUnfinishedRecording(host, service) {
       }
       tx.oncomplete = () => done(null);
       tx.onerror = () => done(String(tx.error));
-    };`,
-    session,
-    SLICE_BYTES,
-    SLICES,
-  );
-  assert.equal(error, null);
+    } catch (error) {
+      done(String(error));
+    } finally {
+      open.result.close();
+    }
+  };`;
+
+async function leaveUnfinishedRecording(host, service) {
+  const session = await (await fetch(`${service.url}/api/recordings/start`, { method: "POST", body: JSON.stringify({ mode: "audio" }) })).json();
+  const error = await waitFor(async () => {
+    const outcome = await host.page.executeAsync(WRITE_SLICES, session, SLICE_BYTES, SLICES);
+    return outcome !== "absent" && { outcome };
+  }, "the page's recording store");
+  assert.equal(error.outcome, null);
   return session.session_id;
 }
 

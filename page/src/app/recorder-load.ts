@@ -54,9 +54,17 @@ async function loadRecorderOrSay(): Promise<Recorder | null> {
 /** The recorder once it has arrived; until then there is nothing of it to draw, and it draws on arrival. */
 export const loadedRecorder = (): Recorder | null => recorder;
 
+let firstPaint: Promise<void> | null = null;
+
+/** Settles once the page's first frame is drawn. */
+function afterFirstPaint(): Promise<void> {
+  firstPaint ??= new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+  return firstPaint;
+}
+
 /** Starts fetching the recorder after the page's first frame. */
 export function loadRecorderAfterFirstPaint(): void {
-  requestAnimationFrame(() => setTimeout(() => loadRecorder().catch((error: unknown) => console.warn(error))));
+  void afterFirstPaint().then(() => loadRecorder().catch((error: unknown) => console.warn(error)));
 }
 
 /**
@@ -70,6 +78,8 @@ export async function withRecorder(use: (recorder: Recorder) => unknown): Promis
 
 /** Start-up: an unfinished recording kept on this device comes back, at the latest when the recorder arrives. */
 export async function recoverStoredRecording(): Promise<void> {
+  // Asking at once would fetch the recorder ahead of the first frame, whenever start-up is quick.
+  await afterFirstPaint();
   const ready = await loadRecorderOrSay();
   if (ready) await ready.recoverMeetingRecording();
   else recoveryOwed = true;

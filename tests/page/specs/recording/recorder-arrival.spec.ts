@@ -1,5 +1,6 @@
-// The recorder is a file the page fetches after its first frame: a press that comes before it
-// waits for it, and a file that fails to arrive is said and asked for again at the next need.
+// The recorder is a file the page fetches after its first frame, even to bring back a stored
+// recording: a press that comes before it waits for it, and a file that fails to arrive is said and
+// asked for again at the next need.
 import type { Route } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 import { I18N } from "../../dictionaries";
@@ -8,6 +9,21 @@ import { recordFor, recordStatus, startRecording, statusLine, stopRecording, sto
 test.describe.configure({ timeout: 120_000 });
 
 const isRecorder = (url: URL) => url.pathname === "/recorder.js";
+
+test("the recorder is asked for only once the page's first frame is drawn", async ({ page, openPage }) => {
+  // The first animation frame's callbacks run as that frame is made, before anything waits on it.
+  await page.addInitScript(() => requestAnimationFrame(() => performance.mark("first-frame")));
+  await openPage();
+  const timing = async () =>
+    page.evaluate(() => ({
+      framed: performance.getEntriesByName("first-frame")[0]?.startTime,
+      asked: performance.getEntriesByType("resource").find((entry) => entry.name.includes("/recorder.js"))?.startTime,
+    }));
+  await expect.poll(async () => (await timing()).asked).toBeDefined();
+  const { framed, asked } = await timing();
+  expect(framed).toBeDefined();
+  expect(asked!).toBeGreaterThan(framed!);
+});
 
 test("a start pressed before the recorder has arrived waits for it, then records", async ({ page, openPage, devservice }) => {
   let release: () => void = () => undefined;
