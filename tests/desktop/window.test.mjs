@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import {
-  closeWindow, resizeWindow, trayMenu, visibleWindows, windowGeometry, windowIconSizes,
+  closeWindow, describeWindows, normalWindows, resizeWindow, trayMenu, visibleWindows, windowGeometry, windowIconSizes,
 } from "./support/desktop.mjs";
 import { driveHost, newProfile, settings } from "./support/host.mjs";
 import { waitFor } from "./support/wait.mjs";
@@ -13,7 +13,7 @@ before(async () => {
 after(() => host?.close());
 
 test("the main window opens titled Quillo at 1100 × 800, centred", async () => {
-  const [id] = await waitFor(() => visibleWindows("Quillo").then((ids) => ids.length && ids), "the window");
+  const [id] = await waitFor(() => normalWindows("Quillo").then((ids) => ids.length && ids), "the window");
   const geometry = await windowGeometry(id);
   assert.equal(geometry.WIDTH, 1100);
   assert.equal(geometry.HEIGHT, 800);
@@ -26,15 +26,19 @@ test("the main window opens titled Quillo at 1100 × 800, centred", async () => 
 
 // The page icon is 1024 px: handed over whole, the window would keep it and draw it for the display.
 test("the window shows the page icon at the usual sizes, none above 256 px", async () => {
-  const [id] = await visibleWindows("Quillo");
-  const sizes = await waitFor(() => windowIconSizes(id).then((found) => found.length && found), "the window's icon");
+  const [id] = await normalWindows("Quillo");
+  const sizes = await waitFor(() => windowIconSizes(id).then((found) => found.length && found), "the window's icon").catch(
+    async (error) => {
+      throw new Error(`${error.message} on ${id}; the windows named Quillo:\n${await describeWindows("Quillo")}`);
+    },
+  );
   assert.deepEqual(sizes, [[256, 256], [128, 128], [64, 64], [48, 48], [32, 32], [16, 16]]);
 });
 
 test("the window refuses to shrink below 800 × 600 but grows freely", async () => {
   const shrunk = await host.page.setRect({ width: 500, height: 400 });
   assert.deepEqual([shrunk.width, shrunk.height], [800, 600]);
-  const [id] = await visibleWindows("Quillo");
+  const [id] = await normalWindows("Quillo");
   await resizeWindow(id, 300, 200);
   const geometry = await windowGeometry(id);
   assert.ok(geometry.WIDTH >= 800 && geometry.HEIGHT >= 600, JSON.stringify(geometry));
@@ -52,6 +56,6 @@ test("closing hides the window; the tray brings it back with the page as it was"
   const menu = await trayMenu(settings.appId);
   assert.deepEqual(menu.labels, ["Открыть Quillo", "Выйти"]);
   await menu.click("Открыть Quillo");
-  await waitFor(async () => (await visibleWindows("Quillo")).length === 1, "the window to come back");
+  await waitFor(async () => (await normalWindows("Quillo")).length === 1, "the window to come back");
   assert.equal(await host.page.execute("return document.querySelector('#tsLink').value"), "https://example.com/talk");
 });

@@ -19,6 +19,18 @@ export async function visibleWindows(title) {
   return ids ? ids.split("\n") : [];
 }
 
+/**
+ * The visible windows of that title that are ordinary top-level ones: every window of the app is
+ * named after it, a tooltip the pointer happens to raise over the page as well.
+ */
+export async function normalWindows(title) {
+  const normal = [];
+  for (const id of await visibleWindows(title)) {
+    if ((await output("xprop", ["-id", id, "_NET_WM_WINDOW_TYPE"])).includes("_NET_WM_WINDOW_TYPE_NORMAL")) normal.push(id);
+  }
+  return normal;
+}
+
 export async function windowGeometry(id) {
   const text = await output("xdotool", ["getwindowgeometry", "--shell", id]);
   return Object.fromEntries(text.split("\n").map((line) => line.split("=")).map(([k, v]) => [k, Number(v)]));
@@ -29,6 +41,18 @@ export async function windowGeometry(id) {
 export async function windowIconSizes(id) {
   const text = await output("xprop", ["-id", id, "-notype", "-len", "20000000", "_NET_WM_ICON"]);
   return [...text.matchAll(/Icon \((\d+) x (\d+)\)/g)].map(([, width, height]) => [Number(width), Number(height)]);
+}
+
+/** Every window of that title, shown or not, with what a window manager reads of it: for a failure's report. */
+export async function describeWindows(title) {
+  const ids = (await output("xdotool", ["search", "--name", `^${title}$`])).split("\n").filter(Boolean);
+  const visible = new Set(await visibleWindows(title));
+  const described = [];
+  for (const id of ids) {
+    const facts = await output("xprop", ["-id", id, "WM_CLASS", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "WM_STATE"]);
+    described.push(`${id}${visible.has(id) ? " (visible)" : ""}: icons ${JSON.stringify(await windowIconSizes(id))}; ${facts.replace(/\n\s*/g, "; ")}`);
+  }
+  return described.join("\n");
 }
 
 // Asks for a size through the window manager; it may refuse, so this does not wait for it.
