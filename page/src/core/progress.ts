@@ -21,10 +21,44 @@ export function onProgressReset(cancel: () => void): void {
 /** Without a run the call acts for whoever holds the bar now. */
 const owns = (run: Stamp | undefined): boolean => run === undefined || run.isCurrent();
 
+// A change of length takes 0.2 s. A growth, the common change (each tick of the creep, each chunk
+// of an upload), takes its new width at once and eases in by scaling the bar up from its old
+// length: the compositor animates that alone, where a width transition lays out and paints the
+// page on every frame, all through an upload. A shrink (a reset) eases its width.
+const CHANGE_MS = 200;
+const lessMotion = typeof matchMedia === "function" ? matchMedia("(prefers-reduced-motion: reduce)") : null;
+
+let drawnPercent = 0;
+let change: { from: number; to: number; animation: Animation } | null = null;
+
+/** Where the bar ends on screen, in percent of the track: part of the way through a change. */
+function shownPercent(): number {
+  const progress = change?.animation.effect?.getComputedTiming().progress;
+  return change && typeof progress === "number" ? change.from + (change.to - change.from) * progress : drawnPercent;
+}
+
+function easeLength(bar: HTMLElement, to: number): void {
+  const from = shownPercent();
+  change?.animation.cancel();
+  change = null;
+  drawnPercent = to;
+  if (from === to || lessMotion?.matches || typeof bar.animate !== "function") return;
+  const keyframes = to > from ? [{ transform: `scaleX(${from / to})` }, { transform: "none" }] : [{ width: `${from}%` }, { width: `${to}%` }];
+  const animation = bar.animate(keyframes, { duration: CHANGE_MS, easing: "ease" });
+  change = { from, to, animation };
+  animation.onfinish = () => {
+    if (change?.animation === animation) change = null;
+  };
+}
+
 function drawWidth(width: string): void {
   const bar = $("#tsBar");
-  if (bar) bar.style.width = width;
-  $("#tsProgress")?.setAttribute("aria-valuenow", String(Math.round(parseFloat(width))));
+  const percent = parseFloat(width);
+  if (bar) {
+    bar.style.width = width;
+    easeLength(bar, percent);
+  }
+  $("#tsProgress")?.setAttribute("aria-valuenow", String(Math.round(percent)));
 }
 
 function stopProgressAnimation(): void {

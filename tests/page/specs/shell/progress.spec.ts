@@ -140,3 +140,50 @@ test("overlapping runs: the bar belongs to the newest, and the older one's finis
   await finished;
   expect(await barWidth(page)).toBe(0);
 });
+
+test("the bar eases to its length: a growth by scaling alone, from where it shows, a shrink by its width", async ({ page, devservice }) => {
+  await openProbePage(page, devservice.url);
+  // The bar's length on screen, in percent of its track, and what its running changes animate.
+  const look = () =>
+    page.evaluate(() => {
+      const bar = document.querySelector("#tsBar") as HTMLElement;
+      const shown = (bar.getBoundingClientRect().width / bar.parentElement!.getBoundingClientRect().width) * 100;
+      const animated = bar
+        .getAnimations()
+        .flatMap((animation) => (animation.effect as KeyframeEffect).getKeyframes())
+        .flatMap((frame) => Object.keys(frame).filter((key) => !["offset", "computedOffset", "easing", "composite"].includes(key)));
+      return { shown, animated: [...new Set(animated)] };
+    });
+  const change = (value: number) =>
+    page.evaluate(async (v) => {
+      (window as unknown as ProbeWindow).shellProbe.setProgress(v);
+      const bar = document.querySelector("#tsBar") as HTMLElement;
+      const shownAtOnce = (bar.getBoundingClientRect().width / bar.parentElement!.getBoundingClientRect().width) * 100;
+      await Promise.all(bar.getAnimations().map((animation) => animation.finished));
+      return shownAtOnce;
+    }, value);
+
+  expect(await change(20)).toBeCloseTo(0, 0);
+  expect((await look()).shown).toBeCloseTo(20, 0);
+  await page.evaluate(() => (window as unknown as ProbeWindow).shellProbe.setProgress(80));
+  expect((await look()).animated).toEqual(["transform"]);
+  // Half-way there, a new value takes over from where the bar shows, not from either end.
+  const midway = await page.evaluate(async () => {
+    const bar = document.querySelector("#tsBar") as HTMLElement;
+    const [growth] = bar.getAnimations();
+    growth.pause();
+    growth.currentTime = 100;
+    const before = bar.getBoundingClientRect().width;
+    (window as unknown as ProbeWindow).shellProbe.setProgress(90);
+    return { before, after: bar.getBoundingClientRect().width };
+  });
+  expect(midway.before).toBeGreaterThan(0);
+  expect(midway.after).toBeCloseTo(midway.before, 0);
+  await page.evaluate(() => Promise.all(document.querySelector("#tsBar")!.getAnimations().map((animation) => animation.finished)));
+  expect((await look()).shown).toBeCloseTo(90, 0);
+
+  await page.evaluate(() => (window as unknown as ProbeWindow).shellProbe.resetProgress());
+  expect((await look()).animated).toEqual(["width"]);
+  await page.evaluate(() => Promise.all(document.querySelector("#tsBar")!.getAnimations().map((animation) => animation.finished)));
+  expect((await look()).shown).toBe(0);
+});
