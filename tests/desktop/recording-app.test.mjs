@@ -40,9 +40,8 @@ test("inside the app the recorder speaks of the app, never of browsers, and says
 
 test("refusing the native permission question ends the start as refused, with nothing recorded", async () => {
   const probe = await driveHost(newProfile());
-  // The recorder draws its panel on arrival, after the page's first frame: the button sits where it
-  // stays only then.
-  await waitFor(() => probe.page.execute("return document.querySelector('#tsRecordHint').textContent.includes('Quillo')"), "the recorder's panel");
+  // The button sits where it stays once the panel speaks of the app.
+  await waitFor(() => probe.page.execute("return document.querySelector('#tsRecordHint').textContent.includes('Quillo')"), "the app's panel");
   const start = await probe.page.execute("const r = document.querySelector('#tsRecordStart').getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }");
   await probe.close();
   await waitFor(async () => (await visibleWindows("Quillo")).length === 0, "the probe window to go");

@@ -23,7 +23,7 @@ import { resolveBackgroundModal } from "../workflows/background-prompt";
 import { onTranslateApply, onTranslateToggle } from "../workflows/translation";
 import { handleGlobalClick } from "./click-dispatch";
 import { setLang } from "./language";
-import { loadedRecorder, loadRecorderAfterFirstPaint, recoverStoredRecording, withRecorder } from "./recorder-load";
+import { loadRecorderAfterFirstPaint, recoverStoredRecording, withRecorder } from "./recorder-load";
 import { onAuthVerify, onLogout, updateStatusText } from "./session";
 import { handleTranscriptionSubmit } from "./submit";
 import { wireRedraws } from "./wiring";
@@ -81,7 +81,6 @@ export async function init(): Promise<void> {
   const me = await apiMe();
   if (signIn.isCurrent()) setCachedMe(me);
   updateStatusText();
-  loadedRecorder()?.updateRecordHint();
   await refreshHistory();
   setTab("work");
   // The markup starts in record mode; a mode the user picked meanwhile, with its file or link, stays.

@@ -6,7 +6,7 @@ import { currentLang, setCurrentLang, tr } from "../core/i18n";
 import { loadDictionary } from "../core/dictionary-load";
 import { showStatusMessage, syncStartButton } from "../core/status";
 import { dictionaryText, hasDictionary, type LangCode } from "../core/texts";
-import { loadedRecorder } from "./recorder-load";
+import { updateRecordHint } from "../recording/record-hint";
 import { syncAiPanelVisibility } from "../workflows/ai-panel";
 import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
 import { renderHistory } from "../workflows/history";
@@ -51,7 +51,7 @@ function showLanguage(code: LangCode): void {
     button.setAttribute("aria-pressed", String(button.dataset.lang === code));
   }
   applyI18n();
-  loadedRecorder()?.updateRecordHint();
+  updateRecordHint();
   syncAuthUi();
   // applyI18n wrote the placeholder over the summary element.
   renderSummary(currentSummaryText);

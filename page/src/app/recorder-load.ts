@@ -22,7 +22,6 @@ function importRecorder(): Promise<Recorder> {
 }
 
 async function arrive(loaded: Recorder): Promise<Recorder> {
-  loaded.updateRecordHint();
   loaded.syncMeetingUi();
   if (recoveryOwed) {
     recoveryOwed = false;

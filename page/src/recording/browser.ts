@@ -1,7 +1,7 @@
 // What this browser offers for recording, and its quirks.
 import { desktopHostFacts, inDesktopApp } from "../core/desktop-host";
 import { $ } from "../core/dom";
-import { browserFamily, browserIsMobile, browserIsSafari, browserIsYandex, recordingMimeTypes } from "./recorder-rules";
+import { browserFamily, browserIsMobile, browserIsSafari, browserIsYandex } from "./browser-rules";
 import type { RecordKind } from "./state";
 
 const userAgent = (): string => navigator.userAgent ?? "";
@@ -30,11 +30,6 @@ export const videoUnavailableInApp = (): boolean => desktopHostFacts()?.screenCa
 
 export function supportsMeetingRecording(): boolean {
   return Boolean(navigator.mediaDevices) && (hasDisplayMedia() || hasUserMedia()) && typeof window.MediaRecorder === "function";
-}
-
-// The browser's list does not depend on the kind; the argument stays for callers that name it.
-export function preferredRecordingMimeTypes(_recordKind: RecordKind): string[] {
-  return recordingMimeTypes(isSafariBrowser());
 }
 
 export function getSelectedRecordKind(): RecordKind {

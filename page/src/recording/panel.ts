@@ -1,44 +1,14 @@
-// The recorder panel's view: its hint, and the refresh that derives every control and the
-// status text from the recorder and the session.
+// The recorder panel's view: the refresh that derives every control and the status text from the
+// recorder and the session.
 import { $, setDisabled, setHidden, setShown, setText } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
-import type { I18nKey } from "../core/texts";
-import { inDesktopApp } from "../core/desktop-host";
-import {
-  isSafariBrowser,
-  isYandexBrowser,
-  supportsMeetingRecording,
-  videoUnavailableInApp,
-} from "./browser";
+import { supportsMeetingRecording } from "./browser";
 import { updateChunkStatus } from "./chunk-queue";
 import { meetingConnectionLost, meetingLink, meetingPhase, meetingReadyForFinalize, meetingRecordingRuns, meetingUnderWay } from "./phase";
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
 import { meetingPiecesSending, meetingSessionUnknown } from "./session-unknown";
 import * as state from "./state";
-
-function recordHintKey(): I18nKey {
-  if (inDesktopApp()) return "record_hint_app";
-  return isSafariBrowser() ? "record_hint_safari" : isYandexBrowser() ? "record_hint_yandex" : "record_hint";
-}
-
-/** Where the app cannot capture the screen, the video choice says so and cannot be taken. */
-function syncVideoChoice(): void {
-  const unavailable = videoUnavailableInApp();
-  const video = $<HTMLInputElement>('input[name="tsRecordKind"][value="video"]');
-  if (video) {
-    video.disabled = unavailable;
-    if (unavailable && video.checked) $<HTMLInputElement>('input[name="tsRecordKind"][value="audio"]')?.click();
-  }
-  const note = $("#tsRecordVideoUnavailable");
-  if (note) note.hidden = !unavailable;
-}
-
-export function updateRecordHint(): void {
-  const hint = $("#tsRecordHint");
-  if (hint) hint.textContent = tr(recordHintKey());
-  syncVideoChoice();
-}
 
 function statusText(recording: boolean, paused: boolean): string {
   const row = recordStatusRow({

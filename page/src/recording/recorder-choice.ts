@@ -1,10 +1,10 @@
 // Which recorder records: the web view's MediaRecorder wherever it writes WebM or Opus, else, for
 // audio, the encoded recorder. Chosen by what the web view can do, never by its name.
-import { isSafariBrowser, preferredRecordingMimeTypes } from "./browser";
+import { isSafariBrowser } from "./browser";
 import { pushMeetingDiagnostic } from "./diagnostics";
 import { encodedCaptureOf } from "./encoded-capture";
 import { ENCODED_RECORDING_TYPE, canRecordEncoded, createEncodedRecorder } from "./encoded-recorder";
-import { chooseRecordingMimeType } from "./recorder-rules";
+import { chooseRecordingMimeType, recordingMimeTypes } from "./recorder-rules";
 import type { MeetingRecorder, RecordKind } from "./state";
 
 const PROBE_SLICE_MS = 100;
@@ -55,14 +55,15 @@ async function mediaRecorderWorks(stream: MediaStream, mimeType: string): Promis
   return mediaRecorderDelivers;
 }
 
-const engineTypeFor = (kind: RecordKind): string => chooseRecordingMimeType(preferredRecordingMimeTypes(kind), mediaRecorderTypeTest());
+// The browser's list does not depend on the kind.
+const engineTypeFor = (): string => chooseRecordingMimeType(recordingMimeTypes(isSafariBrowser()), mediaRecorderTypeTest());
 
 /** Whether the encoded recorder may record this kind at all; Safari's own MP4 recording stays as it is. */
 const encodedPossible = (kind: RecordKind): boolean => kind === "audio" && !isSafariBrowser() && canRecordEncoded();
 
 /** The type of a new recording. */
 async function chooseMeetingMimeType(stream: MediaStream, kind: RecordKind): Promise<string> {
-  const chosen = engineTypeFor(kind);
+  const chosen = engineTypeFor();
   if (!encodedPossible(kind)) return chosen;
   if (writesWebmOrOpus(chosen) && (await mediaRecorderWorks(stream, chosen))) return chosen;
   return ENCODED_RECORDING_TYPE;
@@ -76,7 +77,7 @@ function recordsEncoded(mimeType: string): boolean {
 /** True when an audio recording is known to go to the encoded recorder before its sound is mixed. */
 export function encodedRecorderCertain(): boolean {
   if (!encodedPossible("audio")) return false;
-  const mediaRecorderRuledOut = !writesWebmOrOpus(engineTypeFor("audio")) || mediaRecorderDelivers === false;
+  const mediaRecorderRuledOut = !writesWebmOrOpus(engineTypeFor()) || mediaRecorderDelivers === false;
   return mediaRecorderRuledOut && recordsEncoded(ENCODED_RECORDING_TYPE);
 }
 

@@ -1,20 +1,6 @@
-// Decisions of the recorder and its panel, free of the page: browser quirks, recording types,
-// file names, the elapsed time and the status row.
+// Decisions of the recorder and its panel, free of the page: recording types, file names, the
+// elapsed time and the status row.
 import type { I18nKey } from "../core/texts";
-
-const SAFARI_EXCLUDED = /CriOS|Chrome|Chromium|Edg|OPR|Firefox|FxiOS|Android/i;
-
-export function browserIsSafari(userAgent: string, vendor: string): boolean {
-  return /Safari/i.test(userAgent) && /Apple/i.test(vendor) && !SAFARI_EXCLUDED.test(userAgent);
-}
-
-export function browserIsYandex(userAgent: string): boolean {
-  return /YaBrowser|Yowser/i.test(userAgent);
-}
-
-export function browserIsMobile(userAgent: string): boolean {
-  return /Android|iPhone|iPad|iPod|Mobile/i.test(userAgent);
-}
 
 const SAFARI_TYPES = ["audio/mp4;codecs=mp4a.40.2", "audio/mp4", "audio/aac", "audio/webm;codecs=opus", "audio/webm"];
 const OTHER_TYPES = [
@@ -118,9 +104,4 @@ export function startFailureIssue(detail: string): "record_permission" | "networ
   if (detail.includes("NotAllowedError") || detail.includes("Permission")) return "record_permission";
   if (detail.includes("Load failed") || detail.includes("Failed to fetch")) return "network";
   return null;
-}
-
-export function browserFamily(yandex: boolean, safari: boolean): "yandex" | "safari" | "other" {
-  if (yandex) return "yandex";
-  return safari ? "safari" : "other";
 }

@@ -1,8 +1,6 @@
 import { expect, test } from "@playwright/test";
+import { browserIsMobile, browserIsSafari, browserIsYandex } from "../../../page/src/recording/browser-rules";
 import {
-  browserIsMobile,
-  browserIsSafari,
-  browserIsYandex,
   chooseRecordingMimeType,
   finishedRecordingName,
   formatMeetingElapsed,

@@ -25,6 +25,19 @@ test("the recorder is asked for only once the page's first frame is drawn", asyn
   expect(asked!).toBeGreaterThan(framed!);
 });
 
+test("inside the app the panel speaks of the app and holds video back before the recorder arrives", async ({ page, openPage }) => {
+  await page.addInitScript(() => Object.assign(window, { __QUILLO_DESKTOP__: { systemSound: "", screenCast: false } }));
+  let asked: () => void = () => undefined;
+  const recorderAsked = new Promise<void>((resolve) => (asked = resolve));
+  // The recorder never arrives: what shows is the page's own drawing.
+  await page.route(isRecorder, () => asked());
+  await openPage();
+  await recorderAsked;
+  await expect(page.locator("#tsRecordHint")).toHaveText(I18N.ru.record_hint_app);
+  await expect(page.locator('input[name="tsRecordKind"][value="video"]')).toBeDisabled();
+  await expect(page.locator("#tsRecordVideoUnavailable")).toBeVisible();
+});
+
 test("a start pressed before the recorder has arrived waits for it, then records", async ({ page, openPage, devservice }) => {
   let release: () => void = () => undefined;
   const held = new Promise<void>((resolve) => (release = resolve));
