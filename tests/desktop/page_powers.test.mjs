@@ -38,8 +38,11 @@ test("scripts get no clipboard on their own; the copy button still copies", asyn
   await rig.host.page.click("#tsBackgroundSecondary");
   await waitFor(async () => (await statusLine()) === "Готово ✅", "the transcript");
   const transcript = await rig.host.page.execute("return document.querySelector('#tsText').value");
+  const copyButton = await rig.host.page.execute("const b = document.querySelector('#tsCopyBtn'); return { disabled: b.disabled, hidden: b.hidden || b.offsetParent === null }");
   await rig.host.page.click("#tsCopyBtn");
-  await waitFor(async () => (await statusLine()) === "Скопировано ✅", "the copy to be confirmed");
+  await waitFor(async () => (await statusLine()) === "Скопировано ✅", "the copy to be confirmed").catch(async (error) => {
+    throw new Error(`${error.message}: the status line reads "${await statusLine()}"; the button before the click: ${JSON.stringify(copyButton)}`);
+  });
   await waitFor(() => clipboard() === transcript, "the transcript on the clipboard");
 });
 
