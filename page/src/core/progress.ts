@@ -28,13 +28,14 @@ const owns = (run: Stamp | undefined): boolean => run === undefined || run.isCur
 const CHANGE_MS = 200;
 const lessMotion = typeof matchMedia === "function" ? matchMedia("(prefers-reduced-motion: reduce)") : null;
 
+/** The width last drawn, and the change still easing towards it (over once its progress is null). */
 let drawnPercent = 0;
-let change: { from: number; to: number; animation: Animation } | null = null;
+let change: { from: number; animation: Animation } | null = null;
 
 /** Where the bar ends on screen, in percent of the track: part of the way through a change. */
 function shownPercent(): number {
   const progress = change?.animation.effect?.getComputedTiming().progress;
-  return change && typeof progress === "number" ? change.from + (change.to - change.from) * progress : drawnPercent;
+  return change && typeof progress === "number" ? change.from + (drawnPercent - change.from) * progress : drawnPercent;
 }
 
 function easeLength(bar: HTMLElement, to: number): void {
@@ -44,11 +45,7 @@ function easeLength(bar: HTMLElement, to: number): void {
   drawnPercent = to;
   if (from === to || lessMotion?.matches || typeof bar.animate !== "function") return;
   const keyframes = to > from ? [{ transform: `scaleX(${from / to})` }, { transform: "none" }] : [{ width: `${from}%` }, { width: `${to}%` }];
-  const animation = bar.animate(keyframes, { duration: CHANGE_MS, easing: "ease" });
-  change = { from, to, animation };
-  animation.onfinish = () => {
-    if (change?.animation === animation) change = null;
-  };
+  change = { from, animation: bar.animate(keyframes, { duration: CHANGE_MS, easing: "ease" }) };
 }
 
 function drawWidth(width: string): void {

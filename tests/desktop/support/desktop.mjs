@@ -20,8 +20,8 @@ export async function visibleWindows(title) {
 }
 
 /**
- * The visible windows of that title that are ordinary top-level ones: every window of the app is
- * named after it, a tooltip the pointer happens to raise over the page as well.
+ * The visible windows of that title that are ordinary top-level ones: every window the app makes,
+ * popups and helpers included, carries its name.
  */
 export async function normalWindows(title) {
   const normal = [];
