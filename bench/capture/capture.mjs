@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
-import { cpuNs } from "../lib/processes.mjs";
+import { cpuNs } from "../../tests/desktop/support/processes.mjs";
 import { emitRow } from "../lib/rows.mjs";
 import { readWavData, noise, missingFrames } from "./samples.mjs";
 

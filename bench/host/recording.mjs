@@ -11,7 +11,7 @@ import { signIn } from "../../devservice/test-support/sign-in.mjs";
 import { driveHost, newProfile } from "../../tests/desktop/support/host.mjs";
 import { playTone } from "../../tests/desktop/support/sound.mjs";
 import { waitFor } from "../../tests/desktop/support/wait.mjs";
-import { cpuNs, processName, processTree, threadsNs } from "../lib/processes.mjs";
+import { cpuNs, processName, processTree, threadsNs } from "../../tests/desktop/support/processes.mjs";
 import { emitRow } from "../lib/rows.mjs";
 import { startService } from "../page/service.mjs";
 

@@ -12,7 +12,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { emitRow } from "../lib/rows.mjs";
-import { cpuNs, processTree, threadsNs } from "../lib/processes.mjs";
+import { cpuNs, processTree, threadsNs } from "../../tests/desktop/support/processes.mjs";
 import { root, startService } from "./service.mjs";
 
 const { values: args } = parseArgs({

@@ -9,7 +9,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { newProfile, spawnHost } from "../../tests/desktop/support/host.mjs";
 import { emitRow } from "../lib/rows.mjs";
-import { cpuNs, killTree, processName, processTree, residentKiB } from "../lib/processes.mjs";
+import { cpuNs, killTree, processName, processTree, residentKiB } from "../../tests/desktop/support/processes.mjs";
 
 const { values: args } = parseArgs({
   options: {

@@ -1,9 +1,11 @@
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
 import { closeWindow, trayMenu, visibleWindows } from "./support/desktop.mjs";
 import { driveHost, newProfile, settings, spawnHost } from "./support/host.mjs";
+import { processName, processTree } from "./support/processes.mjs";
 import { waitFor } from "./support/wait.mjs";
 
 test("\"Выйти\" ends the process with exit code 0, also while the window is hidden", async () => {
@@ -55,4 +57,39 @@ test("a tray that cannot be made ends the start-up with the reason", async () =>
   const { code, stderr } = await host.exited;
   assert.equal(code, 1);
   assert.match(stderr, new RegExp(`^error while running Quillo: cannot create ${blocked}$`, "m"));
+});
+
+// A web process and whether bubblewrap stands between it and the host.
+function webProcesses(hostPid) {
+  const sandboxed = new Set(processTree(hostPid).filter((pid) => processName(pid) === "bwrap").flatMap(processTree));
+  return processTree(hostPid)
+    .filter((pid) => processName(pid) === "WebKitWebProces")
+    .map((pid) => ({ sandboxed: sandboxed.has(pid) }));
+}
+
+test("the page runs in bubblewrap where it can, and the host says why where it cannot", async () => {
+  // A bubblewrap that cannot make namespaces, as on systems that forbid them to users.
+  const refusing = mkdtempSync(join(tmpdir(), "quillo-bwrap-"));
+  writeFileSync(join(refusing, "bwrap"), "#!/bin/sh\necho 'bwrap: No permissions to create a new namespace' >&2\nexit 1\n");
+  chmodSync(join(refusing, "bwrap"), 0o755);
+  const cases = [
+    { env: {}, sandboxed: true, said: null },
+    {
+      env: { PATH: `${refusing}:${process.env.PATH}` },
+      sandboxed: false,
+      said: "Quillo: the page runs without the web process sandbox: bwrap: No permissions to create a new namespace",
+    },
+  ];
+  for (const { env, sandboxed, said } of cases) {
+    const host = spawnHost(newProfile(), { env });
+    let web;
+    try {
+      web = await waitFor(() => webProcesses(host.child.pid)[0], "a web process");
+    } finally {
+      await host.kill();
+    }
+    const { stderr } = await host.exited;
+    assert.equal(web.sandboxed, sandboxed);
+    assert.equal(stderr.split("\n").find((line) => line.includes("without the web process sandbox")) ?? null, said);
+  }
 });
