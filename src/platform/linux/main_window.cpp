@@ -35,7 +35,8 @@ MainWindow::MainWindow(const WindowConfig& config, WebKitWebContext* web_context
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-  gtk_widget_show_all(window_);
+  // The window itself is shown once the page is asked for: see load().
+  gtk_widget_show(GTK_WIDGET(view_));
 }
 
 MainWindow::~MainWindow() {
@@ -74,7 +75,12 @@ void MainWindow::set_icons(const std::vector<GObjectPtr<GdkPixbuf>>& icons) {
   g_list_free(list);
 }
 
-void MainWindow::load(const std::string& uri) { webkit_web_view_load_uri(view_, uri.c_str()); }
+void MainWindow::load(const std::string& uri) {
+  webkit_web_view_load_uri(view_, uri.c_str());
+  // Drawn before its web process was asked for a page, the view blocks the main thread for up
+  // to half a second at its first paint, waiting for a picture that process cannot send yet.
+  gtk_widget_show(window_);
+}
 
 void MainWindow::when_first_loaded(std::function<void()> task) {
   first_loaded_ = std::move(task);

@@ -30,6 +30,7 @@ class MainWindow final : public Window {
 
   // The same picture at several sizes, for the window manager to choose from.
   void set_icons(const std::vector<GObjectPtr<GdkPixbuf>>& icons);
+  // Starts loading `uri` and shows the window.
   void load(const std::string& uri);
   // Runs `task` once, from an idle callback after the first load has finished (or failed).
   void when_first_loaded(std::function<void()> task);
