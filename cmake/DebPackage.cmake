@@ -19,8 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: WebKit plays, captures and records the
 # page's media through GStreamer plugins (PulseAudio input and output are in -good, the AAC encoder
 # of the MP4 recorder is in -bad). The system-audio capture needs a PulseAudio-compatible server;
-# the web process sandbox needs bubblewrap and xdg-dbus-proxy.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad")
+# the web process sandbox needs bubblewrap and xdg-dbus-proxy. The program itself loads PulseAudio's
+# client and the tray's indicator library when it first needs them, not at start.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, \
+libpulse0, libpulse-mainloop-glib0, libayatana-appindicator3-1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, bubblewrap, xdg-dbus-proxy")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[transcribe audio and video with the Quillo service
 Quillo Desktop — транскрибация аудио и видео.

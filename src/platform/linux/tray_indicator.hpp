@@ -26,14 +26,19 @@ class TrayIndicator {
   // Main thread. Title, label and image say whether the computer's sound is being recorded.
   void show_recording(bool recording);
 
+  // The indicator library's functions, loaded with the first tray.
+  struct Library;
+
  private:
   struct ItemTarget {
     const TrayIconSpec* spec;
     std::string id;
   };
 
-  TrayIndicator(TrayIconSpec spec, TrayIconFiles icons) : spec_(std::move(spec)), icons_(std::move(icons)) {}
+  TrayIndicator(const Library& library, TrayIconSpec spec, TrayIconFiles icons)
+      : library_(library), spec_(std::move(spec)), icons_(std::move(icons)) {}
 
+  const Library& library_;
   TrayIconSpec spec_;
   TrayIconFiles icons_;
   std::vector<std::unique_ptr<ItemTarget>> targets_;

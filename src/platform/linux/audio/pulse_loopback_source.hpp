@@ -13,6 +13,8 @@ struct pa_stream;
 
 namespace quillo::linux_shell {
 
+struct PulseLibrary;
+
 class PulseLoopbackSource final : public capture::LoopbackSource {
  public:
   PulseLoopbackSource() = default;
@@ -29,8 +31,9 @@ class PulseLoopbackSource final : public capture::LoopbackSource {
  private:
   Status connect_context();
   Status connect_stream();
-  Status context_error(const char* what) const;
+  Error context_error(const char* what) const;
 
+  const PulseLibrary* pulse_ = nullptr;  // set by open(); every handle below comes from it
   // Everything runs on the capture thread's own (non-threaded) main loop, pumped here.
   pa_mainloop* mainloop_ = nullptr;
   pa_context* context_ = nullptr;
