@@ -2,7 +2,6 @@
 
 #include "core/main_thread.hpp"
 #include "core/page_origin.hpp"
-#include "platform/linux/audio/system_sound_device.hpp"
 #include "platform/linux/downloads.hpp"
 #include "platform/linux/media_permissions.hpp"
 #include "platform/linux/navigation_policy.hpp"
@@ -51,6 +50,7 @@ void LinuxShell::finish_start() {
   expect_main_thread();
   // Quit before the page finished loading: the loop may still turn during teardown.
   if (gtk_main_level() == 0) return;
+  system_sound_.emplace();
   const bool with_tray = pending_tray_.has_value();
   images_worker_ = std::thread([this, with_tray] {
     // The page's first frame is drawn about now, and on a small machine it needs every core.
@@ -115,8 +115,6 @@ Result<int> run_shell(ShellRegistrations registrations) {
   gdk_set_program_class(context.app_id.c_str());
 
   linux_shell::LinuxShell shell(context);
-  // Lives until the event loop ends: the page records what the computer plays through it.
-  linux_shell::SystemSoundDevice system_sound;
   const HostMedia media{linux_shell::SystemSoundDevice::kLabel, screen_cast.get()};
   WebKitUserContentManager* content =
       linux_shell::create_content_manager(context, *registrations.bridge, registrations.open_link, media);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/shell.hpp"
+#include "platform/linux/audio/system_sound_device.hpp"
 #include "platform/linux/main_window.hpp"
 #include "platform/linux/start_images.hpp"
 #include "platform/linux/tray_indicator.hpp"
@@ -28,7 +29,8 @@ class LinuxShell final : public Shell {
 
   void set_main_window(std::unique_ptr<MainWindow> window) { main_window_ = std::move(window); }
   // Main thread, once the page's first load is done. Nothing here is needed to serve or draw the
-  // page: the icons are decoded and the tray's images written on a thread of their own, and the
+  // page: the device for what the computer plays is made (it is looked for only when recording
+  // starts), the icons are decoded and the tray's images written on a thread of their own, and the
   // window's icon and the tray are set up after the next frame. A tray that cannot be built ends
   // the event loop with the reason.
   void finish_start();
@@ -44,6 +46,8 @@ class LinuxShell final : public Shell {
   std::unique_ptr<MainWindow> main_window_;
   std::optional<TrayIconSpec> pending_tray_;
   std::unique_ptr<TrayIndicator> tray_;
+  // Lives until the event loop ends: the page records what the computer plays through it.
+  std::optional<SystemSoundDevice> system_sound_;
   bool recording_ = false;
   int exit_code_ = 0;
   std::optional<std::string> failure_;
