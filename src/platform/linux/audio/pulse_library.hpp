@@ -1,5 +1,5 @@
 // The sound server's client library, loaded by the first capture or system-sound device instead of
-// at start: with the sound-file codecs it brings, it is ten libraries the window never waits for.
+// at start: with the sound-file codecs it brings, it is twelve libraries the window never waits for.
 #pragma once
 
 #include "core/result.hpp"
