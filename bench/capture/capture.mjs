@@ -1,13 +1,15 @@
 // Capture: the host's capture thread (run by capture_probe over the real PulseAudio source) and
 // `parec` record the monitor of the default sink at the same time while paplay plays a known
 // noise (after a short lead-in of silence) into it. Reported: CPU time per minute of played audio,
-// and the played frames missing from each recording (compared sample for sample).
+// and the played frames missing from each recording (compared sample for sample). The capture and
+// both `parec` run on one core: on a virtual machine a core's speed and sleep states vary so much
+// that, spread over cores, the same build's figure changed by 2.5 times from run to run.
 // Needs a PulseAudio server whose default sink is float32le 48 kHz stereo (scripts/bench starts one).
 //   node bench/capture/capture.mjs --probe build/bench/capture_probe [--runs 3] [--seconds 20]
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { availableParallelism, tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -24,6 +26,8 @@ const CHANNELS = 2;
 const LEAD_IN_FRAMES = RATE / 10;
 const RAW = ["--raw", "--format=float32le", `--rate=${RATE}`, `--channels=${CHANNELS}`];
 const seconds = Number(args.seconds);
+// Not the first core, which takes more of the machine's interrupts, where there is another.
+const CORE = String(availableParallelism() > 1 ? 1 : 0);
 
 function lines(stream) {
   const queue = [];
@@ -33,7 +37,7 @@ function lines(stream) {
 }
 
 function startParec(path, options) {
-  return spawn("sh", ["-c", `exec parec --device=@DEFAULT_MONITOR@ ${[...RAW, ...options].join(" ")} > "${path}"`], { stdio: "inherit" });
+  return spawn("sh", ["-c", `exec taskset -c ${CORE} parec --device=@DEFAULT_MONITOR@ ${[...RAW, ...options].join(" ")} > "${path}"`], { stdio: "inherit" });
 }
 
 async function run(dir, index) {
@@ -44,7 +48,7 @@ async function run(dir, index) {
   const probeWav = join(dir, `probe-${index}.wav`);
   const parecRaw = join(dir, `parec-${index}.raw`);
 
-  const probe = spawn(args.probe, [probeWav], { stdio: ["pipe", "pipe", "inherit"] });
+  const probe = spawn("taskset", ["-c", CORE, args.probe, probeWav], { stdio: ["pipe", "pipe", "inherit"] });
   const probeLine = lines(probe.stdout);
   if ((await probeLine()) !== "started") throw new Error("capture_probe did not start");
   const parec = startParec(parecRaw, []);
