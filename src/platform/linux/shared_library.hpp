@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace quillo::linux_shell {
@@ -24,6 +25,14 @@ Status find_function(void* library, const char* name, Function& function) {
   void* found = dlsym(library, name);
   if (found == nullptr) return Error{std::string(name) + " is missing from its library"};
   function = reinterpret_cast<Function>(found);
+  return Done{};
+}
+
+// The first of a library's find_function() answers that failed, or Done when all were found.
+inline Status all_found(std::initializer_list<Status> lookups) {
+  for (const Status& lookup : lookups) {
+    if (!lookup) return lookup;
+  }
   return Done{};
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/linux/shared_library.hpp"
 
-#include <initializer_list>
 #include <utility>
 
 namespace quillo::linux_shell {
@@ -25,14 +24,15 @@ Result<TrayIndicator::Library> load_indicator_library() {
   if (!loaded) return Error{"cannot create the tray icon: " + loaded.error()};
   void* from = loaded.value();
   TrayIndicator::Library library;
-  for (const Status& found : {find_function(from, "app_indicator_new", library.app_indicator_new),
-                              find_function(from, "app_indicator_set_title", library.app_indicator_set_title),
-                              find_function(from, "app_indicator_set_menu", library.app_indicator_set_menu),
-                              find_function(from, "app_indicator_set_status", library.app_indicator_set_status),
-                              find_function(from, "app_indicator_set_icon_full", library.app_indicator_set_icon_full),
-                              find_function(from, "app_indicator_set_label", library.app_indicator_set_label)}) {
-    if (!found) return Error{"cannot create the tray icon: " + found.error()};
-  }
+  const Status found = all_found({
+      find_function(from, "app_indicator_new", library.app_indicator_new),
+      find_function(from, "app_indicator_set_title", library.app_indicator_set_title),
+      find_function(from, "app_indicator_set_menu", library.app_indicator_set_menu),
+      find_function(from, "app_indicator_set_status", library.app_indicator_set_status),
+      find_function(from, "app_indicator_set_icon_full", library.app_indicator_set_icon_full),
+      find_function(from, "app_indicator_set_label", library.app_indicator_set_label),
+  });
+  if (!found) return Error{"cannot create the tray icon: " + found.error()};
   return library;
 }
 

@@ -11,16 +11,12 @@ Result<PulseLibrary> load() {
   const Result<void*> glib_loop = load_library("libpulse-mainloop-glib.so.0");
   if (!glib_loop) return Error{"Cannot load PulseAudio: " + glib_loop.error()};
   PulseLibrary library;
-  Status found = Done{};
-#define QUILLO_PULSE_FIND(from, name) \
-  if (found) found = find_function(from, #name, library.name);
-#define QUILLO_PULSE_FIND_CLIENT(name) QUILLO_PULSE_FIND(client.value(), name)
-#define QUILLO_PULSE_FIND_GLIB(name) QUILLO_PULSE_FIND(glib_loop.value(), name)
-  QUILLO_PULSE_FUNCTIONS(QUILLO_PULSE_FIND_CLIENT)
-  QUILLO_PULSE_GLIB_FUNCTIONS(QUILLO_PULSE_FIND_GLIB)
+#define QUILLO_PULSE_FIND_CLIENT(name) find_function(client.value(), #name, library.name),
+#define QUILLO_PULSE_FIND_GLIB(name) find_function(glib_loop.value(), #name, library.name),
+  const Status found =
+      all_found({QUILLO_PULSE_FUNCTIONS(QUILLO_PULSE_FIND_CLIENT) QUILLO_PULSE_GLIB_FUNCTIONS(QUILLO_PULSE_FIND_GLIB)});
 #undef QUILLO_PULSE_FIND_GLIB
 #undef QUILLO_PULSE_FIND_CLIENT
-#undef QUILLO_PULSE_FIND
   if (!found) return Error{"Cannot use PulseAudio: " + found.error()};
   return library;
 }
