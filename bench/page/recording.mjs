@@ -1,7 +1,8 @@
 // Benchmark: the page recording a meeting in Chromium with fake devices, against a bare page that
 // records the same devices with MediaRecorder alone, run by run in turn, each in a fresh browser.
 // Measured: CPU of all the browser's processes per recorded minute (mixer, recorder, upload, local
-// keeping), the same for the page's encoded recorder (the one the Linux host uses, chosen here by
+// keeping), from the start's click, once the loaded page is quiet, to the recording ready after its
+// stop; the same for the page's encoded recorder (the one the Linux host uses, chosen here by
 // hiding MediaRecorder's WebM), and the recording not yet kept in IndexedDB at any moment.
 // With --long-seconds S it also records one meeting through a full rotation and reports the
 // storage that IndexedDB holds at its peak and the page's CPU over it.
@@ -109,14 +110,32 @@ function cpuSnapshot(servicePid) {
   );
 }
 
+// A process may end before the measure does (the audio service when the last track stops): its
+// CPU is taken from its last sample, so it is not lost from the sum.
+const CPU_SAMPLE_MS = 200;
+
 /**
- * CPU seconds the browser's processes used since `before`: in all, by kind of process, and by
- * thread of the renderer.
+ * Starts watching the browser's processes; the returned function ends the watch with the CPU
+ * seconds they used since: in all, by kind of process, and by thread of the renderer.
  */
-function cpuSince(before, servicePid) {
+function watchCpu(servicePid) {
+  const before = cpuSnapshot(servicePid);
+  const latest = new Map(before);
+  const sample = () => {
+    for (const [pid, now] of cpuSnapshot(servicePid)) if (now.ns > 0) latest.set(pid, now);
+  };
+  const timer = setInterval(sample, CPU_SAMPLE_MS);
+  return () => {
+    clearInterval(timer);
+    sample();
+    return cpuBetween(before, latest);
+  };
+}
+
+function cpuBetween(before, after) {
   const byKind = {};
   let total = 0;
-  for (const [pid, now] of cpuSnapshot(servicePid)) {
+  for (const [pid, now] of after) {
     const seconds = (now.ns - (before.get(pid)?.ns ?? 0)) / 1e9;
     byKind[now.kind] = (byKind[now.kind] ?? 0) + seconds;
     total += seconds;
@@ -128,13 +147,27 @@ function cpuSince(before, servicePid) {
   return { total, byKind };
 }
 
-/** CPU seconds per recorded minute, in all and by kind, of `cpuSince` over `seconds`. */
+/** CPU seconds per recorded minute, in all and by kind, of a watch over `seconds`. */
 const perMinute = ({ total, byKind }, seconds) => ({
   cpuPerMinute: (total * 60) / seconds,
   byKind: Object.fromEntries(Object.entries(byKind).map(([kind, cpu]) => [kind, (cpu * 60) / seconds])),
 });
 
 const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// What a page does once as it loads (this one fetches and runs its recorder after its first frame,
+// over a second of CPU) is no recording's work: the measure starts once the browser is quiet.
+const QUIET_WINDOW_MS = 500;
+const QUIET_CPU_SECONDS = 0.05;
+
+async function untilQuiet(servicePid) {
+  for (let window = 0; window < 60; window += 1) {
+    const watch = watchCpu(servicePid);
+    await waitMs(QUIET_WINDOW_MS);
+    if (watch().total < QUIET_CPU_SECONDS) return;
+  }
+  throw new Error("the browser did not go quiet after the page loaded");
+}
 
 async function storageUsed(page) {
   return page.evaluate(async () => (await navigator.storage.estimate()).usage ?? 0);
@@ -157,19 +190,24 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
     if (encoded) await page.addInitScript(hideMediaRecorderWebm);
     await page.goto(service.url + "/");
     const status = page.locator("#tsRecordStatus");
-    const before = cpuSnapshot(service.child.pid);
+    await untilQuiet(service.child.pid);
+    const cpuUsed = watchCpu(service.child.pid);
     const startedAt = performance.now();
+    const startUsed = watchCpu(service.child.pid);
     await page.locator("#tsRecordStart").click();
     await status.filter({ hasText: "Идёт запись встречи..." }).waitFor({ timeout: 60_000 });
+    const startCpu = startUsed().total;
     let peakUsage = 0;
     while (sampleStorage && performance.now() - startedAt < seconds * 1000) {
       peakUsage = Math.max(peakUsage, await storageUsed(page));
       await waitMs(SAMPLE_MS);
     }
     await waitMs(Math.max(0, seconds * 1000 - (performance.now() - startedAt)));
+    const stopUsed = watchCpu(service.child.pid);
     await page.locator("#tsRecordStop").click();
     await status.filter({ hasText: "Запись готова." }).waitFor({ timeout: 120_000 });
-    const cpu = cpuSince(before, service.child.pid);
+    const stopCpu = stopUsed().total;
+    const cpu = cpuUsed();
     const recorded = await page.evaluate(() => ({
       startedAt: window.__recorderStartedAt,
       kept: window.__keptSlices,
@@ -180,6 +218,8 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
       atRisk: secondsAtRisk(recorded),
       slowestWrite: Math.max(0, ...recorded.kept.map((slice) => slice.committed - slice.delivered)) / 1000,
       peakUsage,
+      startCpu,
+      stopCpu,
       mime: recorded.mime,
     };
   });
@@ -203,13 +243,14 @@ async function recordBare(service, seconds) {
   return inBrowser({}, async (page) => {
     await page.route(`${service.url}/bare-recorder.html`, (route) => route.fulfill({ contentType: "text/html", body: BARE_PAGE }));
     await page.goto(`${service.url}/bare-recorder.html`);
-    const before = cpuSnapshot(service.child.pid);
+    await untilQuiet(service.child.pid);
+    const cpuUsed = watchCpu(service.child.pid);
     const startedAt = performance.now();
     await page.evaluate((sliceMs) => window.startBare(sliceMs), 4000);
     await waitMs(Math.max(0, seconds * 1000 - (performance.now() - startedAt)));
     const bytes = await page.evaluate(() => window.stopBare());
     if (bytes === 0) throw new Error("the bare recorder recorded nothing");
-    return perMinute(cpuSince(before, service.child.pid), seconds);
+    return perMinute(cpuUsed(), seconds);
   });
 }
 
@@ -280,6 +321,9 @@ try {
       target: {},
     });
   }
+  // What a recording costs once, whatever its length: inside the figures above.
+  emitAlone("7 (diagnosis) the page's start of a recording, from the click until it records (MediaRecorder)", "ms", runs.page.map((r) => r.startCpu * 1000));
+  emitAlone("7 (diagnosis) the page's stop of a recording, from the click until it is ready (MediaRecorder)", "ms", runs.page.map((r) => r.stopCpu * 1000));
   const pageRuns = [...runs.page, ...runs.encoded, ...runs.still];
   emitAlone("8 recording not yet in IndexedDB, worst moment of each recording", "s", pageRuns.map((r) => r.atRisk), { atMost: 5 });
   emitAlone("8 (diagnosis) slowest IndexedDB write of a slice (the rest is the 4 s slice)", "s", pageRuns.map((r) => r.slowestWrite));

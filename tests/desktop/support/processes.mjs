@@ -47,20 +47,24 @@ export function residentKiB(pid) {
   }
 }
 
-/** CPU time used so far by all threads of a process, in nanoseconds (0 once it is gone). */
+// The kernel reports a process's CPU time in ticks of 1/100 s (USER_HZ) on every Linux platform.
+const NS_PER_TICK = 1e7;
+
+/**
+ * CPU time used so far by a process, in nanoseconds (0 once it is gone): its user and system
+ * time, which keep what its threads used that have ended (a sum over its live threads does not).
+ */
 export function cpuNs(pid) {
   try {
-    let total = 0;
-    for (const task of readdirSync(`/proc/${pid}/task`)) {
-      total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
-    }
-    return total;
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const [utime, stime] = stat.slice(stat.lastIndexOf(")") + 2).split(" ").slice(11, 13).map(Number);
+    return (utime + stime) * NS_PER_TICK;
   } catch {
     return 0;
   }
 }
 
-/** CPU time of each thread of a process by thread name, in nanoseconds. */
+/** CPU time of each live thread of a process by thread name, in nanoseconds. */
 export function threadsNs(pid) {
   const byName = {};
   try {
