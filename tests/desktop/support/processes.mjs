@@ -2,11 +2,16 @@
 // descendants (possibly behind a sandbox launcher).
 import { readdirSync, readFileSync } from "node:fs";
 
+/** The fields of /proc/PID/stat after the command name, from the state on (field 3); throws once it is gone. */
+function statFields(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  // The command name may hold spaces and parentheses; the fields after its last ')' do not.
+  return stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+}
+
 function parentOf(pid) {
   try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    // The command name may hold spaces and parentheses; the fields after its last ')' do not.
-    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+    return Number(statFields(pid)[1]);
   } catch {
     return -1;
   }
@@ -47,18 +52,24 @@ export function residentKiB(pid) {
   }
 }
 
-// The kernel reports a process's CPU time in ticks of 1/100 s (USER_HZ) on every Linux platform.
+// The kernel reports a process's user and system time in ticks of 1/100 s (USER_HZ) on every
+// Linux platform.
 const NS_PER_TICK = 1e7;
 
 /**
- * CPU time used so far by a process, in nanoseconds (0 once it is gone): its user and system
- * time, which keep what its threads used that have ended (a sum over its live threads does not).
+ * CPU time used so far by a process, in nanoseconds (0 once it is gone). Two counts fall short
+ * of it: the sum over its live threads misses the threads that have ended, and its user and system
+ * time keeps those but is cut to whole ticks. The larger is the closer: exact while no thread has
+ * ended, within two ticks after.
  */
 export function cpuNs(pid) {
   try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    const [utime, stime] = stat.slice(stat.lastIndexOf(")") + 2).split(" ").slice(11, 13).map(Number);
-    return (utime + stime) * NS_PER_TICK;
+    const [utime, stime] = statFields(pid).slice(11, 13).map(Number);
+    let liveThreads = 0;
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      liveThreads += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    }
+    return Math.max((utime + stime) * NS_PER_TICK, liveThreads);
   } catch {
     return 0;
   }
