@@ -1,8 +1,9 @@
 // Capture: the host's capture thread (run by capture_probe over the real PulseAudio source) and
 // `parec` record the monitor of the default sink at the same time while paplay plays a known
 // noise (after a short lead-in of silence) into it. Reported: CPU time per minute of played audio,
-// and the played frames missing from each recording (compared sample for sample). The capture and
-// both `parec` run on one core: on a virtual machine a core's speed and sleep states vary so much
+// and the played frames missing from each recording (compared sample for sample); beside them,
+// what a thread that only sleeps the capture's pause costs, the floor of polling every 10 ms.
+// The capture and both `parec` run on one core: on a virtual machine a core's speed and sleep states vary so much
 // that, spread over cores, the same build's figure changed by 2.5 times from run to run.
 // Needs a PulseAudio server whose default sink is float32le 48 kHz stereo (scripts/bench starts one).
 //   node bench/capture/capture.mjs --probe build/bench/capture_probe [--runs 3] [--seconds 20]
@@ -64,7 +65,7 @@ async function run(dir, index) {
   const parecCpu = cpuNs(parec.pid);
   const parecSmallCpu = cpuNs(parecSmall.pid);
   probe.stdin.write("stop\n");
-  const probeCpu = Number((await probeLine()).replace(/^cpu_ns /, ""));
+  const [, probeCpu, pauseCpu] = (await probeLine()).match(/^cpu_ns (\d+) pause_ns (\d+)$/).map(Number);
   parec.kill("SIGINT");
   parecSmall.kill("SIGINT");
   await Promise.all([once(probe, "exit"), once(parec, "exit"), once(parecSmall, "exit")]);
@@ -72,6 +73,7 @@ async function run(dir, index) {
   const probeData = readWavData(readFileSync(probeWav), { rate: RATE, channels: CHANNELS });
   const result = {
     probeCpuMsPerMin: probeCpu / 1e6 / (seconds / 60),
+    pauseCpuMsPerMin: pauseCpu / 1e6 / (seconds / 60),
     parecCpuMsPerMin: parecCpu / 1e6 / (seconds / 60),
     parecSmallCpuMsPerMin: parecSmallCpu / 1e6 / (seconds / 60),
     probeLost: missingFrames(playedBytes, probeData, CHANNELS),
@@ -97,6 +99,13 @@ try {
     unit: "ms",
     values: runs.map((r) => r.probeCpuMsPerMin),
     reference: { label: "parec --latency-msec=10", values: runs.map((r) => r.parecSmallCpuMsPerMin) },
+    target: {},
+  });
+  emitRow({
+    figure: "6 (diagnosis) a thread beside it that only sleeps the capture's 10 ms pause",
+    unit: "ms",
+    values: runs.map((r) => r.pauseCpuMsPerMin),
+    reference: null,
     target: {},
   });
   emitRow({

@@ -1,8 +1,10 @@
 // Runs the host's capture service over the real PulseAudio source, writing to the WAV path given.
-// On the first line of standard input it prints the capture thread's CPU time ("cpu_ns N"), read
-// from /proc while the thread still runs, stops the session and exits once the thread has
-// finished the file.
+// Beside it a thread does nothing but sleep the capture's pause over and over: what the polling
+// itself costs, whatever the device delivers. On the first line of standard input it prints both
+// threads' CPU time ("cpu_ns N pause_ns M"), read from /proc while they still run, stops the
+// session and exits once the capture thread has finished the file.
 #include "core/capture/capture_service.hpp"
+#include "core/capture/capture_session.hpp"
 #include "platform/linux/audio/pulse_loopback_source.hpp"
 
 #include <chrono>
@@ -10,19 +12,22 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <pthread.h>
+#include <stop_token>
 #include <string>
 #include <thread>
 
 namespace {
 
-constexpr std::string_view kThreadName = "quillo-capture";
+constexpr std::string_view kCaptureThread = "quillo-capture";
+constexpr std::string_view kPauseThread = "pause-only";
 
-// The task folder of the capture thread, if it runs.
-std::optional<std::filesystem::path> capture_task() {
+// The task folder of the named thread, if it runs.
+std::optional<std::filesystem::path> task_named(std::string_view wanted) {
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::string name;
     std::getline(std::ifstream(task.path() / "comm"), name);
-    if (name == kThreadName) return task.path();
+    if (name == wanted) return task.path();
   }
   return std::nullopt;
 }
@@ -48,17 +53,22 @@ int main(int argc, char** argv) {
     std::cerr << started.error() << '\n';
     return 1;
   }
+  std::jthread pause_only([](std::stop_token stop) {
+    pthread_setname_np(pthread_self(), kPauseThread.data());
+    while (!stop.stop_requested()) std::this_thread::sleep_for(quillo::capture::kPollPause);
+  });
   std::cout << "started" << std::endl;
 
   std::string line;
   std::getline(std::cin, line);
-  const auto task = capture_task();
-  if (!task) {
+  const auto capture = task_named(kCaptureThread);
+  const auto pause = task_named(kPauseThread);
+  if (!capture || !pause) {
     std::cerr << "the capture thread is not running\n";
     return 1;
   }
-  std::cout << "cpu_ns " << cpu_ns(*task) << std::endl;
+  std::cout << "cpu_ns " << cpu_ns(*capture) << " pause_ns " << cpu_ns(*pause) << std::endl;
   service.stop();
-  while (capture_task()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (task_named(kCaptureThread)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return 0;
 }
