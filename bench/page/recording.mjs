@@ -2,10 +2,12 @@
 // records the same devices with MediaRecorder alone, run by run in turn, each in a fresh browser.
 // Measured: CPU of all the browser's processes per recorded minute (mixer, recorder, upload, local
 // keeping), from the start's click, once the loaded page is quiet, to the recording ready after its
-// stop; the same for the page's encoded recorder (the one the Linux host uses, chosen here by
-// hiding MediaRecorder's WebM), and the recording not yet kept in IndexedDB at any moment.
+// stop, and over a stretch of steady recording between the start and the first rotation; the same
+// for the page's encoded recorder (the one the Linux host uses, chosen here by hiding
+// MediaRecorder's WebM), and the recording not yet kept in IndexedDB at any moment.
 // With --long-seconds S it also records one meeting through a full rotation and reports the
-// storage that IndexedDB holds at its peak and the page's CPU over it.
+// storage that IndexedDB holds at its peak and the page's CPU over it, then that meeting's CPU per
+// minute against a bare recording as long.
 //   node bench/page/recording.mjs [--seconds 60] [--runs 3] [--long-seconds 0] [--page build/dist]
 import { chromium } from "playwright-core";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -29,6 +31,10 @@ const SECONDS = Number(args.seconds);
 // chunk uploads too (a real meeting rotates every 240 s, so this overstates the upload's share).
 const SHORT_ROTATION_MS = Math.round((SECONDS * 1000) / 2.5);
 const SAMPLE_MS = 1000;
+// Steady recording: once the start has settled, and ending well before the first rotation.
+const STEADY_AFTER_MS = 3000;
+const STEADY_MS = Math.min(15_000, SHORT_ROTATION_MS - STEADY_AFTER_MS - 2000);
+if (STEADY_MS < 5000) throw new Error("--seconds is too short for a stretch of steady recording");
 
 // Each slice the page hands to IndexedDB: when the recorder delivered it (the recording it holds
 // ends there) and when its write was committed.
@@ -169,6 +175,16 @@ async function untilQuiet(servicePid) {
   throw new Error("the browser did not go quiet after the page loaded");
 }
 
+/** Waits until `endsAt` (performance.now()), measuring the steady stretch of a recording that began at `recordingAt`. */
+async function waitMeasuringSteady(servicePid, recordingAt, endsAt) {
+  await waitMs(Math.max(0, recordingAt + STEADY_AFTER_MS - performance.now()));
+  const used = watchCpu(servicePid);
+  await waitMs(STEADY_MS);
+  const steady = perMinute(used(), STEADY_MS / 1000);
+  await waitMs(Math.max(0, endsAt - performance.now()));
+  return steady;
+}
+
 async function storageUsed(page) {
   return page.evaluate(async () => (await navigator.storage.estimate()).usage ?? 0);
 }
@@ -197,12 +213,17 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
     await page.locator("#tsRecordStart").click();
     await status.filter({ hasText: "Идёт запись встречи..." }).waitFor({ timeout: 60_000 });
     const startCpu = startUsed().total;
+    const recordingAt = performance.now();
     let peakUsage = 0;
-    while (sampleStorage && performance.now() - startedAt < seconds * 1000) {
-      peakUsage = Math.max(peakUsage, await storageUsed(page));
-      await waitMs(SAMPLE_MS);
+    let steady = null;
+    if (sampleStorage) {
+      while (performance.now() - startedAt < seconds * 1000) {
+        peakUsage = Math.max(peakUsage, await storageUsed(page));
+        await waitMs(SAMPLE_MS);
+      }
+    } else {
+      steady = await waitMeasuringSteady(service.child.pid, recordingAt, startedAt + seconds * 1000);
     }
-    await waitMs(Math.max(0, seconds * 1000 - (performance.now() - startedAt)));
     const stopUsed = watchCpu(service.child.pid);
     await page.locator("#tsRecordStop").click();
     await status.filter({ hasText: "Запись готова." }).waitFor({ timeout: 120_000 });
@@ -218,6 +239,7 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
       atRisk: secondsAtRisk(recorded),
       slowestWrite: Math.max(0, ...recorded.kept.map((slice) => slice.committed - slice.delivered)) / 1000,
       peakUsage,
+      steady,
       startCpu,
       stopCpu,
       mime: recorded.mime,
@@ -247,10 +269,10 @@ async function recordBare(service, seconds) {
     const cpuUsed = watchCpu(service.child.pid);
     const startedAt = performance.now();
     await page.evaluate((sliceMs) => window.startBare(sliceMs), 4000);
-    await waitMs(Math.max(0, seconds * 1000 - (performance.now() - startedAt)));
+    const steady = await waitMeasuringSteady(service.child.pid, performance.now(), startedAt + seconds * 1000);
     const bytes = await page.evaluate(() => window.stopBare());
     if (bytes === 0) throw new Error("the bare recorder recorded nothing");
-    return perMinute(cpuUsed(), seconds);
+    return { ...perMinute(cpuUsed(), seconds), steady };
   });
 }
 
@@ -298,7 +320,8 @@ try {
     const [page, bare, encoded, still] = [runs.page, runs.bare, runs.encoded, runs.still].map((list) => list.at(-1));
     process.stderr.write(
       `recording run ${run + 1}: page ${page.cpuPerMinute.toFixed(1)} s/min (${page.mime}), encoded ${encoded.cpuPerMinute.toFixed(1)} s/min ` +
-        `(${encoded.mime}), reduced motion ${still.cpuPerMinute.toFixed(1)} s/min, bare ${bare.cpuPerMinute.toFixed(1)} s/min; at risk ${page.atRisk.toFixed(2)} / ${encoded.atRisk.toFixed(2)} s\n` +
+        `(${encoded.mime}), reduced motion ${still.cpuPerMinute.toFixed(1)} s/min, bare ${bare.cpuPerMinute.toFixed(1)} s/min; ` +
+        `steady: page ${page.steady.cpuPerMinute.toFixed(2)}, encoded ${encoded.steady.cpuPerMinute.toFixed(2)}, bare ${bare.steady.cpuPerMinute.toFixed(2)} s/min; at risk ${page.atRisk.toFixed(2)} / ${encoded.atRisk.toFixed(2)} s\n` +
         `  by process, s/min: page ${JSON.stringify(rounded(page.byKind))} encoded ${JSON.stringify(rounded(encoded.byKind))} bare ${JSON.stringify(rounded(bare.byKind))}\n`,
     );
   }
@@ -309,6 +332,14 @@ try {
     ["7 (diagnosis) the page with reduced motion (no CSS animation while recording)", runs.still, {}],
   ]) {
     emitRow({ figure, unit: "ms", values: list.map((r) => r.cpuPerMinute * 1000), reference: bare, target });
+  }
+  // Without what a recording pays once (its start and stop) and the test's frequent rotations.
+  const bareSteady = { label: "bare page, the same stretch of its recording", values: runs.bare.map((r) => r.steady.cpuPerMinute * 1000) };
+  for (const [figure, list] of [
+    [`7 (diagnosis) steady recording, ${STEADY_MS / 1000} s before the first rotation (MediaRecorder)`, runs.page],
+    [`7 (diagnosis) steady recording, ${STEADY_MS / 1000} s before the first rotation (encoded recorder)`, runs.encoded],
+  ]) {
+    emitRow({ figure, unit: "ms", values: list.map((r) => r.steady.cpuPerMinute * 1000), reference: bareSteady, target: {} });
   }
   // Where the difference is: each kind of process against the same one of the bare page.
   const kinds = [...new Set([...runs.page, ...runs.encoded, ...runs.bare].flatMap((r) => Object.keys(r.byKind)))];
@@ -335,6 +366,17 @@ try {
     const long = await recordThroughPage(service, longSeconds, { rotationMs: 0, sampleStorage: true });
     emitAlone(`8 IndexedDB storage at peak, meeting through a full rotation (${longSeconds} s)`, "KiB", [long.peakUsage / 1024]);
     emitAlone("8 the page's CPU over a 60-minute meeting (per-minute rate of that run × 60)", "s", [long.cpuPerMinute * 60]);
+    // What a user's meeting costs a minute, start, stop and the real rotation included; apart from
+    // the run above, whose storage sampling costs CPU of its own.
+    const meeting = await recordThroughPage(service, longSeconds, { rotationMs: 0 });
+    const bareMeeting = await recordBare(service, longSeconds);
+    emitRow({
+      figure: `7 (diagnosis) page CPU per recorded minute over a meeting of ${longSeconds} s, the real rotation (MediaRecorder)`,
+      unit: "ms",
+      values: [meeting.cpuPerMinute * 1000],
+      reference: { label: "bare page, a recording as long", values: [bareMeeting.cpuPerMinute * 1000] },
+      target: {},
+    });
   }
 } finally {
   service.child.kill();
