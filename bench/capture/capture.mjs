@@ -3,8 +3,9 @@
 // noise (after a short lead-in of silence) into it. Reported: CPU time per minute of played audio,
 // and the played frames missing from each recording (compared sample for sample); beside them,
 // what a thread that only sleeps the capture's pause costs, the floor of polling every 10 ms.
-// The capture and both `parec` run on one core: on a virtual machine a core's speed and sleep states vary so much
-// that, spread over cores, the same build's figure changed by 2.5 times from run to run.
+// The capture and both `parec` run on one core: on a virtual machine a core's speed and sleep
+// states vary so much that, spread over cores, the same build's figure changed by 2.5 times from
+// run to run.
 // Needs a PulseAudio server whose default sink is float32le 48 kHz stereo (scripts/bench starts one).
 //   node bench/capture/capture.mjs --probe build/bench/capture_probe [--runs 3] [--seconds 20]
 import { spawn } from "node:child_process";

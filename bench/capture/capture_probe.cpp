@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   const auto capture = task_named(kCaptureThread);
   const auto pause = task_named(kPauseThread);
   if (!capture || !pause) {
-    std::cerr << "the capture thread is not running\n";
+    std::cerr << (capture ? "the pause-only thread" : "the capture thread") << " is not running\n";
     return 1;
   }
   std::cout << "cpu_ns " << cpu_ns(*capture) << " pause_ns " << cpu_ns(*pause) << std::endl;
