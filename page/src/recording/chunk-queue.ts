@@ -3,7 +3,6 @@
 // it holds stay on this device either way.
 import { $, setShown, setText } from "../core/dom";
 import { tr } from "../core/i18n";
-import { showStatusMessage } from "../core/status";
 import { latestMeetingDiagnosticText, pushMeetingDiagnostic } from "./diagnostics";
 import { forgetPersistedPiece, persistMeetingDraftState } from "./draft";
 import { apiRecordingUploadChunk } from "./session-api";
@@ -11,6 +10,7 @@ import { meetingConnectionLost, meetingLink, meetingReadyForFinalize } from "./p
 import { currentMeetingEpoch, isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
 import { MIN_MEETING_CHUNK_BYTES, chunkProgressText, meetingChunkFilename } from "./session-rules";
 import * as state from "./state";
+import { showUploadingLine } from "./uploading-line";
 import { judgeUploadFailure, markConnectionRestored, type RetryVerdict } from "./upload-retry";
 
 export type DrainOutcome = "done" | Exclude<RetryVerdict, "retry">;
@@ -84,7 +84,7 @@ async function drain(epoch: number): Promise<DrainOutcome> {
     const sessionId = state.meetingSessionId;
     if (!isMeetingSessionAlive(epoch) || !sessionId) return "forgotten";
     if (!chunk) return "done";
-    if (!meetingConnectionLost()) showStatusMessage(tr("record_uploading"), "info");
+    if (!meetingConnectionLost()) showUploadingLine();
     try {
       await apiRecordingUploadChunk(sessionId, chunk.index, chunk.blob, chunk.filename, meetingSessionSignal());
     } catch (err) {

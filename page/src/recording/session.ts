@@ -9,6 +9,7 @@ import { syncMeetingUi } from "./panel";
 import { meetingStep } from "./phase";
 import { describeMeetingError, uploadErrorIssue } from "./session-rules";
 import { replaceMeetingUploadError, setMeetingSessionAccessToken, setMeetingSessionId } from "./state";
+import { withdrawUploadingLine } from "./uploading-line";
 
 export function setRecordingSessionAccess(sessionId: string | null | undefined, accessToken: string | null | undefined): void {
   setMeetingSessionId(sessionId || null);
@@ -19,6 +20,7 @@ export function setRecordingSessionAccess(sessionId: string | null | undefined, 
 /** The service confirmed the stop of the session that `epoch` belongs to. */
 export function markMeetingFinalizeReady(epoch: number): void {
   if (!meetingStep("closed", epoch)) return;
+  withdrawUploadingLine();
   persistMeetingDraftState();
   syncMeetingUi();
 }

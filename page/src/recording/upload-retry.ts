@@ -14,6 +14,7 @@ import { markMeetingSessionUnknown } from "./session-unknown";
 import { waitMs } from "./session-api";
 import { MEETING_RETRY_AFTER_STOP_MS, isPermanentRecordingStatus, meetingRetryWait, recordingErrorStatus } from "./session-rules";
 import * as state from "./state";
+import { showUploadingLine } from "./uploading-line";
 
 export type RetryVerdict = "retry" | "refused" | "stalled" | "forgotten";
 
@@ -41,7 +42,7 @@ function markConnectionLost(err: unknown): void {
 export function markConnectionRestored(): void {
   if (!moveUploadLink("answered")) return;
   pushMeetingDiagnostic("info", "connection_restored", "the service answers again");
-  showStatusMessage(tr("record_uploading"), "info");
+  showUploadingLine();
   syncMeetingUi();
 }
 

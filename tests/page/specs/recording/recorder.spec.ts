@@ -30,6 +30,8 @@ test("a 10-minute audio recording goes up as self-contained chunks in order, the
   // Only a remainder of the stop that reaches the minimum size becomes chunk 3, without a header.
   for (const extra of chunks.slice(3)) expect([extra.index, extra.head === WEBM_HEADER, extra.bytes >= 1024]).toEqual([3, false, true]);
   expect(await devservice.events("recording_stop")).toHaveLength(1);
+  // Everything is saved: no line says the fragments still are being saved.
+  await expect(page.locator("#tsActionStatus")).toBeHidden();
   await expect(page.locator("#tsRecordName")).toHaveText(/^meeting-audio-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d-\d{3}Z\.webm$/);
   await expect(page.locator("#tsStartBtn")).toBeEnabled();
 
