@@ -2,9 +2,10 @@
 // records the same devices with MediaRecorder alone, run by run in turn, each in a fresh browser.
 // Measured: CPU of all the browser's processes per recorded minute (mixer, recorder, upload, local
 // keeping), from the start's click, once the loaded page is quiet, to the recording ready after its
-// stop, and over a stretch of steady recording between the start and the first rotation; the same
-// for the page's encoded recorder (the one the Linux host uses, chosen here by hiding
-// MediaRecorder's WebM), and the recording not yet kept in IndexedDB at any moment.
+// stop, over a stretch of steady recording between the start and the first rotation, and at rest
+// for a few seconds once the recording is ready; the same for the page's encoded recorder (the one
+// the Linux host uses, chosen here by hiding MediaRecorder's WebM), and the recording not yet kept
+// in IndexedDB at any moment.
 // With --long-seconds S it also records one meeting through a full rotation and reports the
 // storage that IndexedDB holds at its peak and the page's CPU over it, then that meeting's CPU per
 // minute against a bare recording as long.
@@ -31,6 +32,7 @@ const SECONDS = Number(args.seconds);
 // chunk uploads too (a real meeting rotates every 240 s, so this overstates the upload's share).
 const SHORT_ROTATION_MS = Math.round((SECONDS * 1000) / 2.5);
 const SAMPLE_MS = 1000;
+const REST_MS = 3000;
 // Steady recording: once the start has settled, and ending well before the first rotation.
 const STEADY_AFTER_MS = 3000;
 const STEADY_MS = Math.min(15_000, SHORT_ROTATION_MS - STEADY_AFTER_MS - 2000);
@@ -229,6 +231,10 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
     await status.filter({ hasText: "Запись готова." }).waitFor({ timeout: 120_000 });
     const stopCpu = stopUsed().total;
     const cpu = cpuUsed();
+    // What the page costs while the user reads the finished recording's screen.
+    const restUsed = watchCpu(service.child.pid);
+    await waitMs(REST_MS);
+    const rest = perMinute(restUsed(), REST_MS / 1000);
     const recorded = await page.evaluate(() => ({
       startedAt: window.__recorderStartedAt,
       kept: window.__keptSlices,
@@ -242,6 +248,7 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
       steady,
       startCpu,
       stopCpu,
+      rest,
       mime: recorded.mime,
     };
   });
@@ -355,6 +362,7 @@ try {
   // What a recording costs once, whatever its length: inside the figures above.
   emitAlone("7 (diagnosis) the page's start of a recording, from the click until it records (MediaRecorder)", "ms", runs.page.map((r) => r.startCpu * 1000));
   emitAlone("7 (diagnosis) the page's stop of a recording, from the click until it is ready (MediaRecorder)", "ms", runs.page.map((r) => r.stopCpu * 1000));
+  emitAlone(`7 (diagnosis) the page at rest once the recording is ready, CPU per minute over ${REST_MS / 1000} s (MediaRecorder)`, "ms", runs.page.map((r) => r.rest.cpuPerMinute * 1000));
   const pageRuns = [...runs.page, ...runs.encoded, ...runs.still];
   emitAlone("8 recording not yet in IndexedDB, worst moment of each recording", "s", pageRuns.map((r) => r.atRisk), { atMost: 5 });
   emitAlone("8 (diagnosis) slowest IndexedDB write of a slice (the rest is the 4 s slice)", "s", pageRuns.map((r) => r.slowestWrite));
