@@ -1,8 +1,9 @@
 // Benchmark: a meeting recorded by the page inside the real Linux host (WebKitGTK: the mixer and
 // the page's own Opus encoder), against Chromium's MediaRecorder recording the same microphone
 // from the same private sound server, run by run in turn. Measured: CPU of every process of each
-// per recorded minute. Needs the display and sound server of scripts/bench (a null sink
-// quillo_bench and the microphone quillo_microphone).
+// per recorded minute, and of the host at rest for a few seconds once the recording is ready.
+// Needs the display and sound server of scripts/bench (a null sink quillo_bench and the
+// microphone quillo_microphone).
 //   node bench/host/recording.mjs --host build/release/src/platform/linux/quillo --page build/release/dist
 //                                 [--seconds 60] [--runs 2]
 import { chromium } from "playwright-core";
@@ -25,6 +26,7 @@ const { values: args } = parseArgs({
 });
 const SECONDS = Number(args.seconds);
 const SLICE_MS = 4000;
+const REST_MS = 10_000;
 
 const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -64,7 +66,10 @@ async function recordInHost(serviceUrl) {
     const cpu = await cpuOver(() => host.pids().flatMap((pid) => processTree(pid)), SECONDS * 1000);
     await host.page.click("#tsRecordStop");
     await waitFor(() => host.page.execute("return !document.querySelector('#tsStartBtn').disabled"), "the recording to be ready");
-    return { ...cpu, recorder };
+    // What the host costs while the user reads the finished recording's screen, the capture's
+    // winding down included.
+    const rest = await cpuOver(() => host.pids().flatMap((pid) => processTree(pid)), REST_MS);
+    return { ...cpu, recorder, rest: rest.total };
   } finally {
     await host.close();
   }
@@ -123,6 +128,13 @@ try {
     values: host.map((run) => perMinute(run.total)),
     reference: { label: "Chromium's MediaRecorder, microphone alone", values: bare.map((run) => perMinute(run.total)) },
     target: { ratioMax: 1.15 },
+  });
+  emitRow({
+    figure: `7 (diagnosis) the host at rest once the recording is ready, CPU per minute over ${REST_MS / 1000} s`,
+    unit: "ms",
+    values: host.map((run) => (run.rest * 60 * 1000) / (REST_MS / 1000)),
+    reference: null,
+    target: {},
   });
   // Where the time goes: each process, and each thread of the web process that takes a share.
   for (const name of [...new Set(host.flatMap((run) => Object.keys(run.byName)))]) {
