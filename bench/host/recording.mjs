@@ -63,12 +63,13 @@ async function recordInHost(serviceUrl) {
     await host.page.click("#tsRecordStart");
     await waitFor(() => host.page.execute("return document.querySelector('#tsRecordStart').dataset.state === 'recording'"), "the recording");
     const recorder = await host.page.execute("return (window.__tsMeetingDiagnostics ?? []).find((entry) => entry.code === 'recording_stream_ready')?.detail ?? ''");
-    const cpu = await cpuOver(() => host.pids().flatMap((pid) => processTree(pid)), SECONDS * 1000);
+    const hostProcesses = () => host.pids().flatMap((pid) => processTree(pid));
+    const cpu = await cpuOver(hostProcesses, SECONDS * 1000);
     await host.page.click("#tsRecordStop");
     await waitFor(() => host.page.execute("return !document.querySelector('#tsStartBtn').disabled"), "the recording to be ready");
     // What the host costs while the user reads the finished recording's screen, the capture's
     // winding down included.
-    const rest = await cpuOver(() => host.pids().flatMap((pid) => processTree(pid)), REST_MS);
+    const rest = await cpuOver(hostProcesses, REST_MS);
     return { ...cpu, recorder, rest: rest.total };
   } finally {
     await host.close();
@@ -110,7 +111,8 @@ async function recordInChromium(servicePid) {
   }
 }
 
-const perMinute = (seconds) => (seconds * 60 * 1000) / SECONDS;
+/** Milliseconds of CPU per minute, of `seconds` used over `overMs` (the recording by default). */
+const perMinute = (seconds, overMs = SECONDS * 1000) => (seconds * 60 * 1000 * 1000) / overMs;
 
 const service = await startService(args.page);
 const stopTones = [playTone("quillo_bench", 440), playTone("quillo_microphone_feed", 1000)];
@@ -132,7 +134,7 @@ try {
   emitRow({
     figure: `7 (diagnosis) the host at rest once the recording is ready, CPU per minute over ${REST_MS / 1000} s`,
     unit: "ms",
-    values: host.map((run) => (run.rest * 60 * 1000) / (REST_MS / 1000)),
+    values: host.map((run) => perMinute(run.rest, REST_MS)),
     reference: null,
     target: {},
   });
