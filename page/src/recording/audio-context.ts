@@ -65,6 +65,15 @@ export function meetingMixerDrained(): Promise<void> {
   });
 }
 
+/**
+ * The channels a mix needs: those of its widest source. Mono sources mixed into a stereo stream
+ * would have the same sound encoded, kept and sent twice. A source that does not tell keeps stereo.
+ */
+export function mixChannelCount(inputs: MixInput[]): number {
+  const counts = inputs.flatMap(({ tracks }) => tracks.map((track) => track.getSettings().channelCount ?? 2));
+  return Math.min(2, Math.max(1, ...counts));
+}
+
 /** Connects every input at its gain to the target, whose input sums them. */
 export function connectMix(context: AudioContext, inputs: MixInput[], target: AudioNode): void {
   for (const { tracks, gain } of inputs) {

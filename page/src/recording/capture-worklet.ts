@@ -1,9 +1,8 @@
 // The audio-thread half of the encoded recorder: it hands the main thread the signal in blocks of
-// a few thousand frames, always stereo, each with the frame it starts at, so that recordings can
-// begin and end at an exact frame and few messages cross.
+// a few thousand frames, each with the frame it starts at, so that recordings can begin and end at
+// an exact frame and few messages cross.
 
 export const CAPTURE_PROCESSOR = "meeting-capture";
-export const CAPTURE_CHANNELS = 2;
 
 declare class AudioWorkletProcessor {
   readonly port: MessagePort;
@@ -55,7 +54,7 @@ function captureModule(name: string, channels: number, blockFrames: number): voi
 }
 
 /** A module URL for `audioWorklet.addModule`; revoke it once added. */
-export function captureModuleUrl(blockFrames = 4096): string {
-  const source = `(${captureModule.toString()})(${JSON.stringify(CAPTURE_PROCESSOR)}, ${CAPTURE_CHANNELS}, ${blockFrames});`;
+export function captureModuleUrl(channels: number, blockFrames = 4096): string {
+  const source = `(${captureModule.toString()})(${JSON.stringify(CAPTURE_PROCESSOR)}, ${channels}, ${blockFrames});`;
   return URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
 }

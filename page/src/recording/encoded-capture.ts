@@ -4,12 +4,13 @@
 // sound of the moment it ends (the sources' latest sound is still inside the graph then), so a
 // file holds everything heard while its recorder ran; the next listener begins where the last one
 // ended, so a rotation loses nothing.
-import { type MixInput, connectMix, recordingAudioContext, soundInGraphSeconds } from "./audio-context";
-import { CAPTURE_CHANNELS, CAPTURE_PROCESSOR, captureModuleUrl, type SoundBlock } from "./capture-worklet";
+import { type MixInput, connectMix, mixChannelCount, recordingAudioContext, soundInGraphSeconds } from "./audio-context";
+import { CAPTURE_PROCESSOR, captureModuleUrl, type SoundBlock } from "./capture-worklet";
 import { OPUS_RATE } from "./opus-packets";
 
 export interface EncodedCapture {
   sampleRate: number;
+  channels: number;
   /**
    * Hands the consumer the sound from where the last listener ended (from now when `fresh`, or
    * when nobody listened before); the returned call ends it at that moment and settles once the
@@ -23,8 +24,9 @@ const KEEP_SECONDS = 10;
 const END_WAIT_MS = 1000;
 // How long a new capture waits for its first sound before a recording may begin with silence.
 const FIRST_SOUND_WAIT_MS = 2000;
-// How often the capture looks whether its recording has ended (every track of its stream stopped).
-const END_CHECK_MS = 5000;
+// How often the capture looks whether its recording has ended (every track of its stream stopped):
+// a track the page stops fires no event, and the audio graph renders on until the look finds it.
+const END_CHECK_MS = 1000;
 
 const captures = new WeakMap<MediaStream, Promise<EncodedCapture>>();
 
@@ -40,14 +42,15 @@ function within(block: SoundBlock, from: number, to: number): Float32Array[] {
 /** The capture of the inputs' mix, ended once every track of the stream has. */
 async function openCapture(stream: MediaStream, inputs: MixInput[]): Promise<EncodedCapture> {
   const context = recordingAudioContext({ sampleRate: OPUS_RATE });
-  const moduleUrl = captureModuleUrl();
+  const channels = mixChannelCount(inputs);
+  const moduleUrl = captureModuleUrl(channels);
   try {
     await context.audioWorklet.addModule(moduleUrl);
   } finally {
     URL.revokeObjectURL(moduleUrl);
   }
   if (context.state === "suspended") await context.resume().catch(() => undefined);
-  const node = new AudioWorkletNode(context, CAPTURE_PROCESSOR, { channelCount: CAPTURE_CHANNELS, channelCountMode: "explicit" });
+  const node = new AudioWorkletNode(context, CAPTURE_PROCESSOR, { channelCount: channels, channelCountMode: "explicit" });
   // Connected to the destination so that the graph pulls it; the node itself writes silence.
   node.connect(context.destination);
   connectMix(context, inputs, node);
@@ -96,6 +99,7 @@ async function openCapture(stream: MediaStream, inputs: MixInput[]): Promise<Enc
   await firstSound;
   return {
     sampleRate: context.sampleRate,
+    channels,
     listen(consumer, fresh = false) {
       const oldest = kept[0]?.frame ?? now();
       // A fresh start never takes again what the last listener's end took.

@@ -2,8 +2,7 @@
 // Opus (WebKitGTK before GStreamer 1.24.9): the recording's capture hands over its sound, WebCodecs
 // encodes it into Opus and the packets are written as a streaming WebM, header first and clusters
 // after, so the pieces one instance delivers join into one playable file.
-import { CAPTURE_CHANNELS } from "./capture-worklet";
-import { encodedCaptureOf } from "./encoded-capture";
+import { type EncodedCapture, encodedCaptureOf } from "./encoded-capture";
 import { OPUS_RATE, opusHead, opusPacketSamples } from "./opus-packets";
 import type { MeetingRecorder } from "./state";
 import { type OpusBlock, webmCluster, webmHeader } from "./webm-writer";
@@ -30,10 +29,10 @@ function asBytes(source: AllowSharedBufferSource | undefined): Uint8Array | null
 }
 
 /** The file's header from the encoder's identification header, or one of our own when it gives none. */
-function headerFor(meta: EncodedAudioChunkMetadata | undefined, sampleRate: number): Uint8Array<ArrayBuffer> {
-  const codecPrivate = asBytes(meta?.decoderConfig?.description) ?? opusHead(CAPTURE_CHANNELS, 312, sampleRate);
+function headerFor(meta: EncodedAudioChunkMetadata | undefined, { sampleRate, channels }: EncodedCapture): Uint8Array<ArrayBuffer> {
+  const codecPrivate = asBytes(meta?.decoderConfig?.description) ?? opusHead(channels, 312, sampleRate);
   const preSkip = codecPrivate.length >= 12 ? new DataView(codecPrivate.buffer, codecPrivate.byteOffset).getUint16(10, true) : 312;
-  return webmHeader({ channels: CAPTURE_CHANNELS, sampleRate: OPUS_RATE, codecPrivate, preSkip });
+  return webmHeader({ channels, sampleRate: OPUS_RATE, codecPrivate, preSkip });
 }
 
 export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
@@ -81,7 +80,7 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
     const behind = (): boolean => (frames * OPUS_RATE) / capture.sampleRate - samples > ENCODER_HOLD_SAMPLES;
     const encoder = new AudioEncoder({
       output: (chunk, meta) => {
-        if (samples === 0) written.push(headerFor(meta, capture.sampleRate));
+        if (samples === 0) written.push(headerFor(meta, capture));
         const data = new Uint8Array(chunk.byteLength);
         chunk.copyTo(data);
         const timestampMs = Math.round((samples * 1000) / OPUS_RATE);
@@ -95,7 +94,7 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
       },
       error: fail,
     });
-    encoder.configure({ codec: "opus", sampleRate: capture.sampleRate, numberOfChannels: CAPTURE_CHANNELS, bitrate: OPUS_BITRATE });
+    encoder.configure({ codec: "opus", sampleRate: capture.sampleRate, numberOfChannels: capture.channels, bitrate: OPUS_BITRATE });
 
     const consume = (planes: Float32Array[]): void => {
       const length = planes[0]?.length ?? 0;

@@ -4,7 +4,7 @@ import { showStatusMessage } from "../core/status";
 import { tr } from "../core/i18n";
 import { hasDisplayMedia, hasUserMedia, isSafariBrowser, systemSoundDeviceLabel, videoUnavailableInApp } from "./browser";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
-import { type MixInput, connectMix, recordingAudioContext } from "./audio-context";
+import { type MixInput, connectMix, mixChannelCount, recordingAudioContext } from "./audio-context";
 import { mixedForEncodedCapture } from "./encoded-capture";
 import { encodedRecorderCertain } from "./recorder-choice";
 import { resetMeetingRecording } from "./reset";
@@ -64,6 +64,7 @@ export async function createMixedAudioStream({
   state.setMeetingAudioContext(context);
   if (context.state === "suspended") await context.resume().catch(() => undefined);
   const destination = context.createMediaStreamDestination();
+  destination.channelCount = mixChannelCount(inputs);
   connectMix(context, inputs, destination);
   const videoTracks = includeVideo && systemStream ? systemStream.getVideoTracks() : [];
   return new MediaStream([...videoTracks, ...destination.stream.getAudioTracks()]);

@@ -1,7 +1,8 @@
 // The recording's audio graphs run without an output device where Chromium offers one; the
 // recorder must still hear the fake devices' beeps through them. The page's own encoder mixes
 // inside its capture: it makes no media-stream output, which only MediaRecorder needs. Either
-// recorder keeps the sound up to the Stop or the Pause click.
+// recorder keeps the sound up to the Stop or the Pause click, in as many channels as its widest
+// source has: the fake devices are mono, the tone test's sources stereo.
 import type { Locator, Page } from "@playwright/test";
 import { expect, test } from "../../fixtures";
 import { diagnosticCodes, recordFor, recordStatus, startRecording, stopRecording } from "./helpers";
@@ -30,7 +31,7 @@ async function submittedRecording(page: Page): Promise<Locator> {
 }
 
 for (const recorder of RECORDERS) {
-  test(`${recorder.name}: the mixed recording carries the fake devices' sound while no audio output is open`, async ({ page, openPage }) => {
+  test(`${recorder.name}: the mixed recording carries the fake devices' sound in one channel while no audio output is open`, async ({ page, openPage }) => {
     await page.addInitScript(() => {
       const seen = { sinks: [] as string[], streamOutputs: 0 };
       (window as unknown as { __audio: typeof seen }).__audio = seen;
@@ -58,16 +59,17 @@ for (const recorder of RECORDERS) {
     expect(new Set(sinks)).toEqual(new Set(["none"]));
     expect(streamOutputs).toBe(recorder.streamOutputs);
 
-    const peak = await (await submittedRecording(page)).evaluate(async (link: HTMLAnchorElement) => {
+    const { peak, channels } = await (await submittedRecording(page)).evaluate(async (link: HTMLAnchorElement) => {
       const bytes = await (await fetch(link.href)).arrayBuffer();
       const sound = await new OfflineAudioContext(1, 1, 48_000).decodeAudioData(bytes);
       let loudest = 0;
       for (let channel = 0; channel < sound.numberOfChannels; channel += 1) {
         for (const sample of sound.getChannelData(channel)) loudest = Math.max(loudest, Math.abs(sample));
       }
-      return loudest;
+      return { peak: loudest, channels: sound.numberOfChannels };
     });
     expect(peak).toBeGreaterThan(0.05);
+    expect(channels).toBe(1);
   });
 }
 
@@ -136,7 +138,7 @@ for (const recorder of RECORDERS) {
       }
       await expect(recordStatus(page)).toContainText("Запись готова.", { timeout: 15_000 });
 
-      const { toneSeconds, silenceAfter } = await (await submittedRecording(page)).evaluate(async (link: HTMLAnchorElement, level: number) => {
+      const { toneSeconds, silenceAfter, channels } = await (await submittedRecording(page)).evaluate(async (link: HTMLAnchorElement, level: number) => {
         const bytes = await (await fetch(link.href)).arrayBuffer();
         const sound = await new OfflineAudioContext(1, 1, 48_000).decodeAudioData(bytes);
         const samples = sound.getChannelData(0);
@@ -147,11 +149,16 @@ for (const recorder of RECORDERS) {
           if (first < 0) first = index;
           last = index;
         });
-        return { toneSeconds: (last - first) / sound.sampleRate, silenceAfter: (samples.length - 1 - last) / sound.sampleRate };
+        return {
+          toneSeconds: (last - first) / sound.sampleRate,
+          silenceAfter: (samples.length - 1 - last) / sound.sampleRate,
+          channels: sound.numberOfChannels,
+        };
       }, TONE_LEVEL);
       // The tone is there at all: it lasts from the recording's start to the click.
       expect(toneSeconds).toBeGreaterThan(1);
       expect(silenceAfter).toBeGreaterThanOrEqual(SILENCE_AFTER_CLICK_SECONDS);
+      expect(channels).toBe(2);
     });
   }
 }
