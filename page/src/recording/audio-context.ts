@@ -67,10 +67,11 @@ export function meetingMixerDrained(): Promise<void> {
 
 /**
  * The channels a mix needs: those of its widest source. Mono sources mixed into a stereo stream
- * would have the same sound encoded, kept and sent twice. A source that does not tell keeps stereo.
+ * would have the same sound encoded, kept and sent twice. A source that does not tell (no count, or
+ * 0 as some engines report what they do not know) keeps stereo.
  */
 export function mixChannelCount(inputs: MixInput[]): number {
-  const counts = inputs.flatMap(({ tracks }) => tracks.map((track) => track.getSettings().channelCount ?? 2));
+  const counts = inputs.flatMap(({ tracks }) => tracks.map((track) => track.getSettings().channelCount || 2));
   return Math.min(2, Math.max(1, ...counts));
 }
 
