@@ -1,14 +1,13 @@
 // Chunks go up one after another, in index order, from a queue that keeps each chunk until the
 // service has accepted it: an outage only makes the queue wait, a refusal stops it, and the chunks
 // it holds stay on this device either way.
-import { $, setShown, setText } from "../core/dom";
-import { tr } from "../core/i18n";
-import { latestMeetingDiagnosticText, pushMeetingDiagnostic } from "./diagnostics";
-import { forgetPersistedPiece, persistMeetingDraftState } from "./draft";
+import { updateChunkStatus } from "./chunk-status";
+import { pushMeetingDiagnostic } from "./diagnostics";
+import { forgetPersistedPiece } from "./draft";
 import { apiRecordingUploadChunk } from "./session-api";
-import { meetingConnectionLost, meetingLink, meetingReadyForFinalize } from "./phase";
+import { meetingConnectionLost, meetingLink } from "./phase";
 import { currentMeetingEpoch, isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
-import { MIN_MEETING_CHUNK_BYTES, chunkProgressText, meetingChunkFilename } from "./session-rules";
+import { MIN_MEETING_CHUNK_BYTES, meetingChunkFilename } from "./session-rules";
 import * as state from "./state";
 import { showUploadingLine } from "./uploading-line";
 import { judgeUploadFailure, markConnectionRestored, type RetryVerdict } from "./upload-retry";
@@ -26,40 +25,6 @@ let waiters: Waiter[] = [];
 
 export function currentMeetingFilename(chunkIndex: number, mimeType: string): string {
   return meetingChunkFilename(state.meetingRecordKind, chunkIndex, mimeType);
-}
-
-function setColor(line: HTMLElement, color: string): void {
-  if (line.style.color !== color) line.style.color = color;
-}
-
-export function updateChunkStatus(): void {
-  const line = $("#tsChunkStatus");
-  if (!line) return;
-  const { meetingSessionId, meetingUploadedChunks, meetingPendingChunks, meetingUploadError } = state;
-  if (!meetingSessionId && meetingUploadedChunks === 0 && meetingPendingChunks === 0 && !meetingUploadError) {
-    setShown(line, false);
-    setText(line, "");
-    return;
-  }
-  setShown(line, true);
-  if (meetingUploadError) {
-    setText(line, meetingUploadError);
-    setColor(line, "var(--danger)");
-  } else {
-    const progress = chunkProgressText({
-      uploaded: meetingUploadedChunks,
-      pending: meetingPendingChunks,
-      ready: meetingReadyForFinalize(),
-      progressLabel: tr("record_chunk_progress"),
-      savedLabel: tr("record_chunk_saved"),
-      diagPrefix: tr("record_diag_prefix"),
-      latestDiagnostic: meetingConnectionLost() ? "" : latestMeetingDiagnosticText(),
-    });
-    const lost = meetingConnectionLost();
-    setText(line, lost ? `${progress} • ${tr(meetingLink === "stalled" ? "record_upload_stalled" : "record_connection_lost")}` : progress);
-    setColor(line, lost ? "var(--danger)" : "var(--muted)");
-  }
-  persistMeetingDraftState();
 }
 
 function syncPendingCount(): void {

@@ -4,7 +4,7 @@ import { $, setDisabled, setHidden, setShown, setText } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
 import { currentMode } from "../core/modes";
 import { supportsMeetingRecording } from "./browser";
-import { updateChunkStatus } from "./chunk-queue";
+import { updateChunkStatus } from "./chunk-status";
 import { meetingConnectionLost, meetingLink, meetingPhase, meetingReadyForFinalize, meetingRecordingRuns, meetingUnderWay } from "./phase";
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
 import { meetingPiecesSending, meetingSessionUnknown } from "./session-unknown";

@@ -14,8 +14,7 @@ import { createMeetingRecorder } from "./recorder-choice";
 import { currentMeetingEpoch } from "./session-life";
 import * as state from "./state";
 import { endRecordingAfterRecorderFailure, runFinalStopFlow } from "./stop";
-
-const PANEL_TICK_MS = 1000;
+import { pauseMeetingRotationTimers, startMeetingTimers } from "./timers";
 
 // The latest Pause click; a Resume or a later Pause withdraws a pause that has not been taken yet.
 let pauseRequest = 0;
@@ -28,22 +27,6 @@ export function flushMeetingRecorder(recorder: state.MeetingRecorder): void {
   } catch {
     // The next slice or the stop still delivers everything recorded.
   }
-}
-
-export function pauseMeetingRotationTimers(): void {
-  if (state.meetingTimerId !== null) clearInterval(state.meetingTimerId);
-  if (state.meetingChunkTimerId !== null) clearInterval(state.meetingChunkTimerId);
-  state.setMeetingTimerId(null);
-  state.setMeetingChunkTimerId(null);
-}
-
-/** Starts whichever of the two timers is not running. */
-export function startMeetingTimers(): void {
-  const period = state.meetingChunkTimesliceMs;
-  if (!shouldUseSingleUploadRecording() && state.meetingChunkTimerId === null && period > 0) {
-    state.setMeetingChunkTimerId(setInterval(rotateMeetingRecorder, period));
-  }
-  if (state.meetingTimerId === null) state.setMeetingTimerId(setInterval(syncMeetingUi, PANEL_TICK_MS));
 }
 
 /**
@@ -175,7 +158,7 @@ function pauseInstance(recorder: state.MeetingRecorder): void {
     recorder.pause();
   } catch (err) {
     reportPauseFailure(err);
-    if (recorder.state === "recording" && meetingStep("resume")) startMeetingTimers();
+    if (recorder.state === "recording" && meetingStep("resume")) startMeetingTimers(rotateMeetingRecorder);
     syncMeetingUi();
   }
 }
@@ -213,6 +196,6 @@ export function resumeMeetingRecording(): void {
     syncMeetingUi();
     return;
   }
-  if (meetingStep("resume")) startMeetingTimers();
+  if (meetingStep("resume")) startMeetingTimers(rotateMeetingRecorder);
   syncMeetingUi();
 }

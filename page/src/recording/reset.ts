@@ -6,7 +6,7 @@ import { clearMeetingQueue } from "./chunk-queue";
 import { releaseMeetingDraft } from "./draft";
 import { resetMeetingPhase } from "./phase";
 import { resetMeetingPieces } from "./pieces";
-import { pauseMeetingRotationTimers } from "./recorder";
+import { pauseMeetingRotationTimers } from "./timers";
 import { setRecordingSessionAccess } from "./session";
 import { forgetMeetingSessionSteps } from "./session-life";
 import * as state from "./state";

@@ -2,7 +2,7 @@
 import { setAssistantRuntimeIssue } from "../core/assistant";
 import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
-import { updateChunkStatus } from "./chunk-queue";
+import { updateChunkStatus } from "./chunk-status";
 import { makeDiagnosticMessage, pushMeetingDiagnostic } from "./diagnostics";
 import { persistMeetingDraftState } from "./draft";
 import { syncMeetingUi } from "./panel";

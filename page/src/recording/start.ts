@@ -15,7 +15,8 @@ import {
 } from "./browser";
 import { clearMeetingDiagnostics, describeMeetingError, makeDiagnosticMessage, pushMeetingDiagnostic, recentMeetingDiagnostics } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
-import { startMeetingRecorderInstance, startMeetingTimers } from "./recorder";
+import { rotateMeetingRecorder, startMeetingRecorderInstance } from "./recorder";
+import { startMeetingTimers } from "./timers";
 import { prepareMeetingRecorders } from "./recorder-choice";
 import { startFailureIssue, startFailureKey } from "./recorder-rules";
 import { meetingStep } from "./phase";
@@ -103,7 +104,7 @@ async function openSessionAndRecord(kind: state.RecordKind, requestedKind: state
     stream.getTracks().forEach((track) => track.stop());
     return;
   }
-  startMeetingTimers();
+  startMeetingTimers(rotateMeetingRecorder);
   syncMeetingUi();
 }
 

@@ -9,13 +9,13 @@ import { drainMeetingQueue } from "./chunk-queue";
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
 import { syncMeetingUi } from "./panel";
 import { cutMeetingPiece } from "./pieces";
-import { pauseMeetingRotationTimers } from "./recorder";
 import { finishedRecordingName } from "./recorder-rules";
 import { meetingPhase, meetingStep } from "./phase";
 import { markMeetingFinalizeReady, setMeetingUploadError } from "./session";
 import { apiRecordingStop } from "./session-api";
 import { currentMeetingEpoch, isMeetingSessionAlive, meetingSessionSignal } from "./session-life";
 import * as state from "./state";
+import { pauseMeetingRotationTimers } from "./timers";
 import { judgeUploadFailure, markConnectionRestored, retryForAWhile } from "./upload-retry";
 
 const stopTracks = (stream: MediaStream | null): void => stream?.getTracks().forEach((track) => track.stop());
