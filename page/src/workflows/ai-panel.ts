@@ -1,17 +1,14 @@
 // The AI panel: ready-made prompts, the processing request and its answer.
-import { syncAiPanelPlacement } from "../core/ai-placement";
 import { $, $$, setShown } from "../core/dom";
 import { currentLang, tr } from "../core/i18n";
 import { showStatusMessage, withdrawStatusMessage } from "../core/status";
 import { dictionaryText, inlineText } from "../core/texts";
 import { apiAiProcessText } from "./ai-api";
-import { copyAreaText } from "./result-actions";
-import { currentResult, currentSummaryText, currentTranscriptText, hasTranscript, syncResultActions } from "./result-view";
+import { copyAreaText } from "./copy-text";
+import { currentResult, currentSummaryText, currentTranscriptText, setAiProcessing } from "./result-view";
 import { asText, errorLine } from "./answer-rules";
 
 let currentAiAnswer = "";
-/** One request at a time: the process button stays disabled while this is set. */
-export let aiProcessing = false;
 
 export function renderAiAnswer(answer: string): void {
   currentAiAnswer = answer.trim();
@@ -19,15 +16,6 @@ export function renderAiAnswer(answer: string): void {
   if (area) area.value = currentAiAnswer;
   $("#tsAiOutput")?.setAttribute("aria-hidden", currentAiAnswer ? "false" : "true");
   setShown($("#tsAiCopyBtn"), currentAiAnswer !== "");
-}
-
-/** Places the panel, shows it only while there is a transcript, and refreshes the placeholder. */
-export function syncAiPanelVisibility(): void {
-  syncAiPanelPlacement();
-  const panel = $("#tsAiPanel");
-  if (!panel) return;
-  panel.setAttribute("aria-hidden", hasTranscript() ? "false" : "true");
-  $("#tsAiPrompt")?.setAttribute("placeholder", tr("ai_placeholder"));
 }
 
 /**
@@ -60,8 +48,7 @@ async function onAiProcess(): Promise<void> {
     showStatusMessage(tr("ai_empty_prompt"), "error");
     return;
   }
-  aiProcessing = true;
-  syncResultActions();
+  setAiProcessing(true);
   // The answer belongs to this transcript: cleared or replaced meanwhile, it is dropped.
   const result = currentResult();
   const line = showStatusMessage(tr("ai_processing"), "info");
@@ -76,8 +63,7 @@ async function onAiProcess(): Promise<void> {
     if (!result.isCurrent()) return withdrawStatusMessage(line);
     showStatusMessage(errorLine(currentLang, err), "error");
   } finally {
-    aiProcessing = false;
-    syncResultActions();
+    setAiProcessing(false);
   }
 }
 

@@ -2,10 +2,10 @@
 import { cachedMe } from "../core/account";
 import { apiHistorySendEmail } from "../core/api";
 import { $ } from "../core/dom";
-import { currentLang, tr } from "../core/i18n";
+import { tr } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
-import { inlineText } from "../core/texts";
 import { resetAiPanel } from "./ai-panel";
+import { copyAreaText } from "./copy-text";
 import { clearSelectedFileCard, emptyFileInput } from "./file-card";
 import {
   currentTranscriptId,
@@ -43,18 +43,6 @@ export function onClearResult(): void {
 }
 
 /** Copies a text area's value and says so on the status line. */
-export async function copyAreaText(area: HTMLTextAreaElement | null): Promise<void> {
-  const text = area?.value ?? "";
-  try {
-    await navigator.clipboard.writeText(text);
-  } catch {
-    // Without the asynchronous clipboard (no permission, no secure context) the old command still works.
-    area?.select();
-    document.execCommand("copy");
-  }
-  showStatusMessage(inlineText(currentLang, { ru: "Скопировано ✅", en: "Copied ✅" }), "info");
-}
-
 export function onCopyTranscript(): Promise<void> {
   return copyAreaText($<HTMLTextAreaElement>("#tsText"));
 }

@@ -1,9 +1,10 @@
-// The result card: summary, laid-out transcript, media link, the sample block and the actions.
+// The result card: summary, laid-out transcript, media link, the sample block and the actions,
+// with the AI panel, which shows only beside a transcript.
 import { cachedMe } from "../core/account";
+import { syncAiPanelPlacement } from "../core/ai-placement";
 import { $, setShown } from "../core/dom";
 import { createGeneration, type Stamp } from "../core/generation";
 import { tr } from "../core/i18n";
-import { aiProcessing, syncAiPanelVisibility } from "./ai-panel";
 import { formatTranscriptText } from "./transcript-rules";
 import { isWebUrl } from "./answer-rules";
 
@@ -72,6 +73,23 @@ export function syncResendButton(): void {
 
 export function syncDemoResult(): void {
   setShown($("#tsDemoResult"), !(hasTranscript() || currentSummaryText !== ""));
+}
+
+/** One AI request at a time: its button stays disabled while one runs. */
+let aiProcessing = false;
+
+export function setAiProcessing(running: boolean): void {
+  aiProcessing = running;
+  syncResultActions();
+}
+
+/** Places the AI panel, shows it only while there is a transcript, and refreshes its placeholder. */
+export function syncAiPanelVisibility(): void {
+  syncAiPanelPlacement();
+  const panel = $("#tsAiPanel");
+  if (!panel) return;
+  panel.setAttribute("aria-hidden", hasTranscript() ? "false" : "true");
+  $("#tsAiPrompt")?.setAttribute("placeholder", tr("ai_placeholder"));
 }
 
 export function syncResultActions(): void {
