@@ -3,6 +3,7 @@ import { currentLang } from "../core/i18n";
 import { showStatusMessage } from "../core/status";
 import { inlineText } from "../core/texts";
 
+/** Copies a text area's value and says so on the status line. */
 export async function copyAreaText(area: HTMLTextAreaElement | null): Promise<void> {
   const text = area?.value ?? "";
   try {

@@ -42,7 +42,6 @@ export function onClearResult(): void {
   clearSelectedFileCard();
 }
 
-/** Copies a text area's value and says so on the status line. */
 export function onCopyTranscript(): Promise<void> {
   return copyAreaText($<HTMLTextAreaElement>("#tsText"));
 }
