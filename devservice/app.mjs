@@ -106,9 +106,11 @@ function fromBrowser(req) {
  * request was under way must still keep that connection from being reused.
  */
 function closeConnectionWhileFaulted(state, req, res) {
+  // A request that takes the last fault answers after the list is empty: its connection closes too.
+  const faultedAtStart = state.faults.length > 0;
   const writeHead = res.writeHead;
   res.writeHead = (...args) => {
-    if (state.faults.length > 0 || !fromBrowser(req)) res.setHeader("Connection", "close");
+    if (faultedAtStart || state.faults.length > 0 || !fromBrowser(req)) res.setHeader("Connection", "close");
     return writeHead.apply(res, args);
   };
 }
