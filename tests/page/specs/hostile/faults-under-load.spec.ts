@@ -12,6 +12,10 @@ import { failThirtyPercent, faultedRequests, watchPageErrors } from "./failing-s
 /** Just over 200 MiB of 8 kHz 16-bit silence: 26 chunks of the chunked upload. */
 const UPLOAD_SECONDS = Math.ceil((200 * 1024 * 1024) / 16_000);
 const SIGN_IN_ATTEMPTS = 8;
+// Seeded so that a course can be replayed: unseeded, about one run in a few hundred drew failures
+// for all eight sign-in attempts. Under this seed the sign-in fails three times before it succeeds,
+// and the uploads and link jobs meet both failures and successes.
+const FAULT_SEED = 7;
 
 type SignInState = "signed-in" | "error" | "code" | "pending";
 
@@ -78,7 +82,7 @@ test("with 30 % of answers failing, sign-in, a 200 MiB upload and link jobs each
   await writeFile(upload, wav);
   await openPage();
   await devservice.configure({ job_delay_ms: 500 });
-  await failThirtyPercent(devservice);
+  await failThirtyPercent(devservice, FAULT_SEED);
 
   const endings = (await signInDespiteFaults(page, devservice, "busy.day@quillo.test")).map((failure) => `sign-in: ${failure}`);
   let uploadsDone = 0;
