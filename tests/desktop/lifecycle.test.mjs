@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { closeWindow, trayMenu, visibleWindows } from "./support/desktop.mjs";
 import { driveHost, newProfile, settings, spawnHost } from "./support/host.mjs";
-import { processName, processTree } from "./support/processes.mjs";
+import { processName, processTree, webProcessesOf } from "./support/processes.mjs";
 import { waitFor } from "./support/wait.mjs";
 
 test("\"Выйти\" ends the process with exit code 0, also while the window is hidden", async () => {
@@ -62,9 +62,7 @@ test("a tray that cannot be made ends the start-up with the reason", async () =>
 // A web process and whether bubblewrap stands between it and the host.
 function webProcesses(hostPid) {
   const sandboxed = new Set(processTree(hostPid).filter((pid) => processName(pid) === "bwrap").flatMap(processTree));
-  return processTree(hostPid)
-    .filter((pid) => processName(pid) === "WebKitWebProces")
-    .map((pid) => ({ sandboxed: sandboxed.has(pid) }));
+  return webProcessesOf(hostPid).map((pid) => ({ sandboxed: sandboxed.has(pid) }));
 }
 
 test("the page runs in bubblewrap where it can, and the host says why where it cannot", async () => {

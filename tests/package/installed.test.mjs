@@ -6,6 +6,7 @@ import { existsSync, readFileSync, readlinkSync } from "node:fs";
 import { promisify } from "node:util";
 import { test } from "node:test";
 import { driveHost, newProfile, origin, settings, spawnHost } from "../desktop/support/host.mjs";
+import { mappedFiles, webProcessesOf } from "../desktop/support/processes.mjs";
 import { waitFor } from "../desktop/support/wait.mjs";
 
 const run = promisify(execFile);
@@ -56,4 +57,8 @@ test("the program the Exec line starts shows the page", async (t) => {
   // The hero line comes from the host through the bridge: page, injected scripts and host all work.
   const heroLine = () => host.page.execute("return document.querySelector('.ts__eyebrow').textContent");
   await waitFor(async () => (await heroLine()) === "Quillo для Linux · Запись системного звука", "the desktop hero line");
+  // The web process found the host's module where the package put it.
+  const webProcesses = host.pids().flatMap(webProcessesOf);
+  assert.ok(webProcesses.length > 0);
+  for (const pid of webProcesses) assert.ok(mappedFiles(pid).has("/usr/lib/quillo/web-extensions/libquillo-web-process.so"), `web process ${pid}`);
 });

@@ -2,6 +2,7 @@
 
 #include "platform/linux/asset_scheme.hpp"
 #include "platform/linux/gtk_util.hpp"
+#include "platform/linux/web_extensions.hpp"
 #include "platform/linux/web_sandbox.hpp"
 
 namespace quillo::linux_shell {
@@ -14,6 +15,7 @@ WebKitWebContext* create_web_context(const EmbeddedContext& context, const std::
                    "base-cache-directory", cache_dir.get(), nullptr)));
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager.get());
   enable_web_sandbox(web_context, why_no_sandbox);
+  use_web_extensions(web_context);
 
   // Newer WebKitGTK skips a custom scheme's handler for top-level loads unless it is CORS-enabled.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);

@@ -43,6 +43,18 @@ export function processName(pid) {
   }
 }
 
+/** The web processes a host started, behind the sandbox's launcher or not. */
+export const webProcessesOf = (hostPid) => processTree(hostPid).filter((pid) => processName(pid) === "WebKitWebProces");
+
+/** The files a process has mapped, such as the libraries it loaded; none once it is gone. */
+export function mappedFiles(pid) {
+  try {
+    return new Set(readFileSync(`/proc/${pid}/maps`, "utf8").split("\n").map((line) => line.split(/\s+/)[5]).filter(Boolean));
+  } catch {
+    return new Set();
+  }
+}
+
 export function residentKiB(pid) {
   try {
     const match = readFileSync(`/proc/${pid}/status`, "utf8").match(/^VmRSS:\s+(\d+) kB$/m);

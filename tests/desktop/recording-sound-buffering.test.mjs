@@ -1,0 +1,47 @@
+// A recording keeps the web process's PulseAudio streams open for a whole meeting: the host's
+// module has them take 50 ms blocks instead of GStreamer's 10 ms.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { test } from "node:test";
+import { signedInHost, useMeetingRig } from "./support/meeting.mjs";
+import { mappedFiles, webProcessesOf } from "./support/processes.mjs";
+import { waitFor } from "./support/wait.mjs";
+
+// Between GStreamer's 10 ms and the module's 50 ms: what the server holds for a stream varies a
+// little around what the stream asked for.
+const LEAST_BLOCK_US = 25_000;
+
+useMeetingRig();
+
+/**
+ * The streams of one kind (source-outputs or sink-inputs) that an application opened, with what
+ * PulseAudio holds for each; the test's tones and microphone are the server's own modules.
+ */
+function pulseStreams(kind) {
+  return execFileSync("pactl", ["list", kind], { encoding: "utf8" })
+    .split(/\n(?=\S)/)
+    .map((block) => ({
+      application: block.match(/application\.name = "([^"]*)"/)?.[1] ?? "",
+      bufferUs: Number(block.match(/Buffer Latency: (\d+) usec/)?.[1] ?? NaN),
+    }))
+    .filter((stream) => stream.application !== "");
+}
+
+test("while the page records in the app, the web process's sound streams take 50 ms blocks", async () => {
+  const { host } = await signedInHost("buffering@example.com", 60_000);
+  try {
+    const webProcesses = host.pids().flatMap(webProcessesOf);
+    const module = (pid) => [...mappedFiles(pid)].find((file) => file.endsWith("/web-extensions/libquillo-web-process.so"));
+    assert.ok(webProcesses.length > 0 && webProcesses.every(module), "every web process loads the host's module");
+
+    await host.page.click("#tsRecordStart");
+    // The microphone, the computer's sound, and the audio graph's output.
+    const streams = await waitFor(() => {
+      const found = [...pulseStreams("source-outputs"), ...pulseStreams("sink-inputs")];
+      return found.length >= 3 && found.every((stream) => stream.bufferUs > 0) && found;
+    }, "the recording's sound streams");
+    assert.deepEqual(streams.filter((stream) => !(stream.bufferUs >= LEAST_BLOCK_US)), [], JSON.stringify(streams));
+  } finally {
+    await host.close();
+  }
+});
