@@ -6,6 +6,7 @@ import { hasDisplayMedia, hasUserMedia, isSafariBrowser, systemSoundDeviceLabel,
 import { describeMeetingError, pushMeetingDiagnostic } from "./diagnostics";
 import { type MixInput, connectMix, mixChannelCount, recordingAudioContext } from "./audio-context";
 import { mixedForEncodedCapture } from "./encoded-capture";
+import { OPUS_RATE } from "./opus-packets";
 import { encodedRecorderCertain } from "./recorder-choice";
 import { resetMeetingRecording } from "./reset";
 import * as state from "./state";
@@ -138,8 +139,9 @@ async function displayAudioAttempt(attempt: AudioAttempt): Promise<void> {
 }
 
 // The app's device for what the computer plays is a recording device like a microphone: raw, with
-// none of the processing meant for a voice.
-const SYSTEM_SOUND_CONSTRAINTS = { echoCancellation: false, noiseSuppression: false, autoGainControl: false };
+// none of the processing meant for a voice, and at the rate the recording is encoded at: left to
+// itself the web view takes 44.1 kHz, which the sound server and then the mix each resample.
+const SYSTEM_SOUND_CONSTRAINTS = { echoCancellation: false, noiseSuppression: false, autoGainControl: false, sampleRate: OPUS_RATE };
 
 /**
  * With no microphone on the system the web view hands out the computer's sound device in its

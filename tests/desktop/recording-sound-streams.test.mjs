@@ -1,5 +1,6 @@
-// A recording keeps the web process's PulseAudio streams open for a whole meeting: the host's
-// module has them take 50 ms blocks instead of GStreamer's 10 ms.
+// The PulseAudio streams a recording keeps open for a whole meeting: the host's module has them
+// take 50 ms blocks instead of GStreamer's 10 ms, and the computer's sound comes at the rate the
+// recording is encoded at, so nothing resamples it on the way.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
@@ -10,25 +11,36 @@ import { waitFor } from "./support/wait.mjs";
 // Between GStreamer's 10 ms and the module's 50 ms: what the server holds for a stream varies a
 // little around what the stream asked for.
 const LEAST_BLOCK_US = 25_000;
+const SYSTEM_SOUND_SOURCE = "quillo_system_sound";
 
 useMeetingRig();
+
+const pactl = (...args) => execFileSync("pactl", args, { encoding: "utf8" });
 
 /**
  * The streams of one kind (source-outputs or sink-inputs) that an application opened, with what
  * PulseAudio holds for each; the test's tones and microphone are the server's own modules.
  */
 function pulseStreams(kind) {
-  return execFileSync("pactl", ["list", kind], { encoding: "utf8" })
+  return pactl("list", kind)
     .split(/\n(?=\S)/)
     .map((block) => ({
       application: block.match(/application\.name = "([^"]*)"/)?.[1] ?? "",
+      source: block.match(/^\s*Source: (\d+)$/m)?.[1] ?? null,
+      rate: Number(block.match(/Sample Specification: \S+ \d+ch (\d+)Hz/)?.[1] ?? NaN),
       bufferUs: Number(block.match(/Buffer Latency: (\d+) usec/)?.[1] ?? NaN),
     }))
     .filter((stream) => stream.application !== "");
 }
 
-test("while the page records in the app, the web process's sound streams take 50 ms blocks", async () => {
-  const { host } = await signedInHost("buffering@example.com", 60_000);
+const sourceIndex = (name) =>
+  pactl("list", "sources", "short")
+    .split("\n")
+    .map((line) => line.split("\t"))
+    .find((fields) => fields[1] === name)?.[0];
+
+test("while the page records in the app, its sound streams take 50 ms blocks and the computer's sound comes at 48 kHz", async () => {
+  const { host } = await signedInHost("streams@example.com", 60_000);
   try {
     const webProcesses = host.pids().flatMap(webProcessesOf);
     const module = (pid) => [...mappedFiles(pid)].find((file) => file.endsWith("/web-extensions/libquillo-web-process.so"));
@@ -41,6 +53,8 @@ test("while the page records in the app, the web process's sound streams take 50
       return found.length >= 3 && found.every((stream) => stream.bufferUs > 0) && found;
     }, "the recording's sound streams");
     assert.deepEqual(streams.filter((stream) => !(stream.bufferUs >= LEAST_BLOCK_US)), [], JSON.stringify(streams));
+    const systemSound = streams.filter((stream) => stream.source === sourceIndex(SYSTEM_SOUND_SOURCE));
+    assert.deepEqual(systemSound.map((stream) => stream.rate), [48000], JSON.stringify(streams));
   } finally {
     await host.close();
   }
