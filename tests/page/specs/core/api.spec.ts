@@ -93,8 +93,10 @@ test("the health probe answers false for a failed status and for a dropped conne
   const health = () => page.evaluate(() => (window as unknown as ProbeWindow).coreProbe.checkHealth());
   await devservice.fault({ path: "/api/health", status: 503, count: 1 });
   expect(await health()).toEqual({ ok: true, value: false });
-  await devservice.fault({ path: "/api/health", drop: true, count: 1 });
+  // Dropped until the probe has answered: the browser may send a request again on a fresh connection.
+  await devservice.fault({ path: "/api/health", drop: true });
   expect(await health()).toEqual({ ok: true, value: false });
+  await devservice.clearFaults();
   expect(await health()).toEqual({ ok: true, value: true });
 });
 

@@ -172,9 +172,11 @@ test("a wrong code and a network failure read as invalid; a message naming expir
   await tryCode("x2");
   await expect(error).toHaveText("Срок действия кода истёк. Запросите новый код.");
 
-  await devservice.fault({ path: "/api/auth/verify", drop: true, count: 1 });
+  // Dropped until the error shows: the browser may send a request again on a fresh connection.
+  await devservice.fault({ path: "/api/auth/verify", drop: true });
   await tryCode("x3");
   await expect(error).toHaveText("Неверный код.");
+  await devservice.clearFaults();
 
   await tryCode("  ");
   await expect(error).toHaveText("Введите код");

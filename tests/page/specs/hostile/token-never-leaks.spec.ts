@@ -45,11 +45,14 @@ test("the sign-in token stays out of addresses, monitoring reports and the conso
   await chooseFile(page, { name: "refused.wav", mimeType: "audio/wav", buffer: silentWav(1) });
   await submit(page);
   await expect(statusLine(page)).toHaveText(/Upload refused/);
-  await devservice.fault({ method: "POST", path: "/api/transcribe/file", drop: true, count: 1 });
+  // Dropped until the notice shows: the browser silently sends a POST again when the connection it
+  // went out on was one it had held open, so a single drop could reach the service the second time.
+  await devservice.fault({ method: "POST", path: "/api/transcribe/file", drop: true });
   await chooseFile(page, { name: "dropped.wav", mimeType: "audio/wav", buffer: silentWav(2) });
   await submit(page);
   // A dropped upload explains itself in a notice first, then on the status line.
   await expect(page.locator("#tsNoticeModal")).toHaveAttribute("aria-hidden", "false", { timeout: 15_000 });
+  await devservice.clearFaults();
   const note = await page.locator("#tsNoticeNote").textContent();
   await page.locator("#tsNoticeOk").click();
   await expect(statusLine(page)).toHaveText(note!);
