@@ -156,8 +156,8 @@ export function createDevService(overrides = {}) {
     const context = { state, req, res, url, closeIdleConnections };
     // Chromium silently resends a POST whose kept-alive connection was dropped, which would hide a
     // dropping fault: while faults are programmed every connection carries one request only. A
-    // connection it opened ahead and held unused is resent on too, so a test that must see a drop
-    // keeps it programmed until the failure shows.
+    // connection it opened ahead and held unused may carry a resend too, so a test that must see a
+    // drop keeps it programmed until the failure shows.
     closeConnectionWhileFaulted(state, req, res);
     if (path.startsWith("/__control/")) return sendResult(res, await route(matchControl, context, req.method, path));
 
