@@ -27,7 +27,7 @@ function pulseStreams(kind) {
     .map((block) => ({
       application: block.match(/application\.name = "([^"]*)"/)?.[1] ?? "",
       source: block.match(/^\s*Source: (\d+)$/m)?.[1] ?? null,
-      rate: Number(block.match(/Sample Specification: \S+ \d+ch (\d+)Hz/)?.[1] ?? NaN),
+      rate: Number(block.match(/Sample \w+: \S+ \d+ch (\d+)Hz/)?.[1] ?? NaN),
       bufferUs: Number(block.match(/Buffer Latency: (\d+) usec/)?.[1] ?? NaN),
     }))
     .filter((stream) => stream.application !== "");

@@ -7,10 +7,9 @@ import { loadDictionary } from "../core/dictionary-load";
 import { showStatusMessage, syncStartButton } from "../core/status";
 import { dictionaryText, hasDictionary, type LangCode } from "../core/texts";
 import { updateRecordHint } from "../recording/record-hint";
-import { syncAiPanelVisibility } from "../workflows/result-view";
 import { clearSelectedFileCard, redrawSelectedFileCard, selectedFile } from "../workflows/file-card";
 import { renderHistory } from "../workflows/history";
-import { currentSummaryText, renderSummary } from "../workflows/result-view";
+import { currentSummaryText, renderSummary, syncAiPanelVisibility } from "../workflows/result-view";
 import { updateStatusText } from "./session";
 
 export function applyI18n(): void {
