@@ -1,6 +1,9 @@
 // The chunk status line under the recorder panel: what was sent, what waits and the latest
 // diagnostic, or the upload's error. It is rewritten at every change of the session, and the
 // session's draft is written with it.
+// Progress with its diagnostic keeps to one line, cut short with the whole text in its tooltip:
+// the diagnostic changes length all the time, and a line that wrapped and unwrapped moved, and
+// so redrew, everything below it in the form. Errors and a lost connection wrap: never cut short.
 import { $, setShown, setText } from "../core/dom";
 import { tr } from "../core/i18n";
 import { latestMeetingDiagnosticText } from "./diagnostics";
@@ -9,8 +12,12 @@ import { meetingConnectionLost, meetingLink, meetingReadyForFinalize } from "./p
 import { chunkProgressText } from "./session-rules";
 import * as state from "./state";
 
-function setColor(line: HTMLElement, color: string): void {
-  if (line.style.color !== color) line.style.color = color;
+/** "progress" is the one-line look, "danger" wraps; an empty text clears the tooltip too. */
+function writeLine(line: HTMLElement, tone: "progress" | "danger", text: string): void {
+  if (line.dataset.tone !== tone) line.dataset.tone = tone;
+  setText(line, text);
+  const title = tone === "progress" ? text : "";
+  if (line.title !== title) line.title = title;
 }
 
 export function updateChunkStatus(): void {
@@ -19,13 +26,12 @@ export function updateChunkStatus(): void {
   const { meetingSessionId, meetingUploadedChunks, meetingPendingChunks, meetingUploadError } = state;
   if (!meetingSessionId && meetingUploadedChunks === 0 && meetingPendingChunks === 0 && !meetingUploadError) {
     setShown(line, false);
-    setText(line, "");
+    writeLine(line, "progress", "");
     return;
   }
   setShown(line, true);
   if (meetingUploadError) {
-    setText(line, meetingUploadError);
-    setColor(line, "var(--danger)");
+    writeLine(line, "danger", meetingUploadError);
   } else {
     const progress = chunkProgressText({
       uploaded: meetingUploadedChunks,
@@ -37,8 +43,8 @@ export function updateChunkStatus(): void {
       latestDiagnostic: meetingConnectionLost() ? "" : latestMeetingDiagnosticText(),
     });
     const lost = meetingConnectionLost();
-    setText(line, lost ? `${progress} • ${tr(meetingLink === "stalled" ? "record_upload_stalled" : "record_connection_lost")}` : progress);
-    setColor(line, lost ? "var(--danger)" : "var(--muted)");
+    if (lost) writeLine(line, "danger", `${progress} • ${tr(meetingLink === "stalled" ? "record_upload_stalled" : "record_connection_lost")}`);
+    else writeLine(line, "progress", progress);
   }
   persistMeetingDraftState();
 }

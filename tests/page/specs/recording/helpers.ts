@@ -1,5 +1,5 @@
 // Shared steps of the recording specs: the recorder panel driven as a user would.
-import { chromium, type BrowserContext, type Page } from "@playwright/test";
+import { chromium, type BrowserContext, type Locator, type Page } from "@playwright/test";
 import type { DevService, ServiceEvent } from "../../devservice-process";
 import { expect } from "../../fixtures";
 import { chromiumPath } from "../../paths";
@@ -8,6 +8,10 @@ import { CHROMIUM_ARGS, RECORDING_ARGS } from "../../playwright.config";
 export const recordStatus = (page: Page) => page.locator("#tsRecordStatus");
 export const chunkStatus = (page: Page) => page.locator("#tsChunkStatus");
 export const statusLine = (page: Page) => page.locator("#tsActionStatusText");
+
+/** How many lines of text an element takes on the screen. */
+export const linesTaken = (element: Locator) =>
+  element.evaluate((node) => Math.round(node.getBoundingClientRect().height / parseFloat(getComputedStyle(node).lineHeight)));
 
 /** A browser on its own profile folder, whose storage outlives a closed window or a crash. */
 export async function openProfile(profile: string, url: string): Promise<{ context: BrowserContext; page: Page }> {

@@ -3,7 +3,7 @@
 // after the stop, the user may try again.
 import { expect, test } from "../../fixtures";
 import { watchPageErrors } from "../hostile/failing-service";
-import { chunkEvents, recordFor, recordStatus, startRecording, statusLine, stopRecording, storedRecordings, waitForChunks } from "./helpers";
+import { chunkEvents, chunkStatus, linesTaken, recordFor, recordStatus, startRecording, statusLine, stopRecording, storedRecordings, waitForChunks } from "./helpers";
 
 const ROTATION_MS = 240_000;
 const LOST = "Связь с сервисом потеряна. Запись сохраняется на этом устройстве и будет отправлена, когда связь вернётся.";
@@ -29,7 +29,9 @@ test("a 20-minute meeting through a 5-minute outage in its middle arrives comple
   await page.clock.fastForward(3 * 60_000);
   await expect(statusLine(page)).toHaveText(LOST, { timeout: 15_000 });
   await expect(page.locator("#tsActionStatus")).toHaveAttribute("data-tone", "error");
-  await expect(page.locator("#tsChunkStatus")).toContainText(LOST);
+  await expect(chunkStatus(page)).toContainText(LOST);
+  // Unlike progress, a lost connection is never cut short.
+  expect(await linesTaken(chunkStatus(page))).toBeGreaterThan(1);
   await expect(recordStatus(page)).toContainText(/Идёт запись встречи\.\.\. 12:\d\d/);
   await page.clock.fastForward(2 * 60_000);
   expect((await chunkEvents(devservice)).length).toBe(2);

@@ -1,6 +1,6 @@
 // A real MediaRecorder over Chromium's fake devices, rotated by Playwright's clock.
 import { expect, test } from "../../fixtures";
-import { WEBM_HEADER, chunkEvents, diagnosticCodes, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
+import { WEBM_HEADER, chunkEvents, chunkStatus, diagnosticCodes, linesTaken, recordFor, recordStatus, startRecording, statusLine, stopRecording, waitForChunks } from "./helpers";
 
 test("a 10-minute audio recording goes up as self-contained chunks in order, then is transcribed", async ({ page, openPage, devservice }) => {
   await page.clock.install();
@@ -127,6 +127,18 @@ test("while recording: the elapsed minutes are never cut, and leaving record mod
     await expect(page.locator("#tsRecordWrap")).toBeVisible();
   }
   await expect(page.locator("#tsStartBtn")).toBeDisabled();
+  await stopRecording(page);
+});
+
+test("the chunk line keeps to one line on a narrow window, with the whole text in its tooltip", async ({ page, openPage }) => {
+  await page.setViewportSize({ width: 420, height: 800 });
+  await openPage();
+  await startRecording(page);
+  const line = chunkStatus(page);
+  await expect(line).toContainText("Диагностика: media_recorder_start");
+  expect(await linesTaken(line)).toBe(1);
+  expect(await line.evaluate((node) => node.scrollWidth > node.clientWidth)).toBe(true);
+  await expect(line).toHaveAttribute("title", (await line.textContent()) ?? "");
   await stopRecording(page);
 });
 
