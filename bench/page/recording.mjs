@@ -187,6 +187,36 @@ async function waitMeasuringSteady(servicePid, recordingAt, endsAt) {
   return steady;
 }
 
+// Playwright's own waiting polls the page every frame and its click checks the target over
+// several frames: CPU that the bare page, awaited through one promise, does not pay. The page is
+// clicked where a user clicks, and the status is awaited from inside the page, as the bare page is.
+async function clickAt(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  if (box && box.y + box.height > page.viewportSize().height) throw new Error(`${selector} is below the window`);
+  if (!box) throw new Error(`${selector} is not on the screen`);
+  return () => page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+function statusShows(page, text, timeoutMs) {
+  return page.evaluate(
+    ({ text, timeoutMs }) =>
+      new Promise((resolve, reject) => {
+        const status = document.querySelector("#tsRecordStatus");
+        const timer = setTimeout(() => reject(new Error(`the status never showed "${text}"`)), timeoutMs);
+        const check = () => {
+          if (!status.textContent.includes(text)) return false;
+          clearTimeout(timer);
+          observer.disconnect();
+          resolve();
+          return true;
+        };
+        const observer = new MutationObserver(check);
+        if (!check()) observer.observe(status, { childList: true, characterData: true, subtree: true });
+      }),
+    { text, timeoutMs },
+  );
+}
+
 async function storageUsed(page) {
   return page.evaluate(async () => (await navigator.storage.estimate()).usage ?? 0);
 }
@@ -207,13 +237,16 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
     await page.addInitScript(watchSlices);
     if (encoded) await page.addInitScript(hideMediaRecorderWebm);
     await page.goto(service.url + "/");
-    const status = page.locator("#tsRecordStatus");
+    // Scrolled to as a user scrolls to it, before the measure.
+    await page.locator("#tsRecordStop").scrollIntoViewIfNeeded();
     await untilQuiet(service.child.pid);
+    const clickStart = await clickAt(page, "#tsRecordStart");
     const cpuUsed = watchCpu(service.child.pid);
     const startedAt = performance.now();
     const startUsed = watchCpu(service.child.pid);
-    await page.locator("#tsRecordStart").click();
-    await status.filter({ hasText: "Идёт запись встречи..." }).waitFor({ timeout: 60_000 });
+    const recording = statusShows(page, "Идёт запись встречи...", 60_000);
+    await clickStart();
+    await recording;
     const startCpu = startUsed().total;
     const recordingAt = performance.now();
     let peakUsage = 0;
@@ -226,9 +259,11 @@ async function recordThroughPage(service, seconds, { encoded = false, still = fa
     } else {
       steady = await waitMeasuringSteady(service.child.pid, recordingAt, startedAt + seconds * 1000);
     }
+    const clickStop = await clickAt(page, "#tsRecordStop");
     const stopUsed = watchCpu(service.child.pid);
-    await page.locator("#tsRecordStop").click();
-    await status.filter({ hasText: "Запись готова." }).waitFor({ timeout: 120_000 });
+    const ready = statusShows(page, "Запись готова.", 120_000);
+    await clickStop();
+    await ready;
     const stopCpu = stopUsed().total;
     const cpu = cpuUsed();
     // What the page costs while the user reads the finished recording's screen.
