@@ -203,11 +203,12 @@ function statusShows(page, text, timeoutMs) {
       new Promise((resolve, reject) => {
         const status = document.querySelector("#tsRecordStatus");
         const timer = setTimeout(() => reject(new Error(`the status never showed "${text}"`)), timeoutMs);
+        // Settled once the frame that shows it has been drawn: that frame's work is the step's.
         const check = () => {
           if (!status.textContent.includes(text)) return false;
           clearTimeout(timer);
           observer.disconnect();
-          resolve();
+          requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
           return true;
         };
         const observer = new MutationObserver(check);
