@@ -135,10 +135,15 @@ test("the chunk line keeps to one line on a narrow window, with the whole text i
   await openPage();
   await startRecording(page);
   const line = chunkStatus(page);
-  await expect(line).toContainText("Диагностика: media_recorder_start");
+  await expect(line).toContainText("Диагностика: ");
   expect(await linesTaken(line)).toBe(1);
-  expect(await line.evaluate((node) => node.scrollWidth > node.clientWidth)).toBe(true);
-  await expect(line).toHaveAttribute("title", (await line.textContent()) ?? "");
+  // Read at once: a slice every 4 s brings a new diagnostic.
+  const { cut, tooltipIsText } = await line.evaluate((node: HTMLElement) => ({
+    cut: node.scrollWidth > node.clientWidth,
+    tooltipIsText: node.title === node.textContent,
+  }));
+  expect(cut).toBe(true);
+  expect(tooltipIsText).toBe(true);
   await stopRecording(page);
 });
 
