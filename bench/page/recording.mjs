@@ -192,8 +192,8 @@ async function waitMeasuringSteady(servicePid, recordingAt, endsAt) {
 // clicked where a user clicks, and the status is awaited from inside the page, as the bare page is.
 async function clickAt(page, selector) {
   const box = await page.locator(selector).boundingBox();
-  if (box && box.y + box.height > page.viewportSize().height) throw new Error(`${selector} is below the window`);
   if (!box) throw new Error(`${selector} is not on the screen`);
+  if (box.y + box.height > page.viewportSize().height) throw new Error(`${selector} is below the window`);
   return () => page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 

@@ -33,6 +33,7 @@ export function updateChunkStatus(): void {
   if (meetingUploadError) {
     writeLine(line, "danger", meetingUploadError);
   } else {
+    const lost = meetingConnectionLost();
     const progress = chunkProgressText({
       uploaded: meetingUploadedChunks,
       pending: meetingPendingChunks,
@@ -40,9 +41,8 @@ export function updateChunkStatus(): void {
       progressLabel: tr("record_chunk_progress"),
       savedLabel: tr("record_chunk_saved"),
       diagPrefix: tr("record_diag_prefix"),
-      latestDiagnostic: meetingConnectionLost() ? "" : latestMeetingDiagnosticText(),
+      latestDiagnostic: lost ? "" : latestMeetingDiagnosticText(),
     });
-    const lost = meetingConnectionLost();
     if (lost) writeLine(line, "danger", `${progress} • ${tr(meetingLink === "stalled" ? "record_upload_stalled" : "record_connection_lost")}`);
     else writeLine(line, "progress", progress);
   }
