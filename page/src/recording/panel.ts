@@ -9,8 +9,10 @@ import { meetingConnectionLost, meetingLink, meetingPhase, meetingReadyForFinali
 import { formatMeetingElapsed, recordStatusRow, requestingAccessText } from "./recorder-rules";
 import { meetingPiecesSending, meetingSessionUnknown } from "./session-unknown";
 import * as state from "./state";
+import { writeRecordStatus } from "./status-line";
 
-function statusText(recording: boolean, paused: boolean): string {
+/** The status row's text and, while it shows one, its elapsed time. */
+function statusText(recording: boolean, paused: boolean): { text: string; clock: string } {
   const row = recordStatusRow({
     supported: supportsMeetingRecording(),
     starting: meetingPhase === "starting",
@@ -25,11 +27,11 @@ function statusText(recording: boolean, paused: boolean): string {
     sessionOpen: state.meetingSessionId !== null,
     ready: meetingReadyForFinalize(),
   });
-  if (row.kind === "requesting") return requestingAccessText(currentLang);
-  if (row.kind === "error") return row.text;
+  if (row.kind === "requesting") return { text: requestingAccessText(currentLang), clock: "" };
+  if (row.kind === "error") return { text: row.text, clock: "" };
   const text = tr(row.key);
-  if (!row.withElapsed || state.meetingStartedAt === null) return text;
-  return `${text} ${formatMeetingElapsed(Date.now() - state.meetingStartedAt)}`;
+  if (!row.withElapsed || state.meetingStartedAt === null) return { text, clock: "" };
+  return { text, clock: formatMeetingElapsed(Date.now() - state.meetingStartedAt) };
 }
 
 /** The submit can finish the session: it is ready, or nothing is under way and retries may go on. */
@@ -63,5 +65,6 @@ export function syncMeetingUi(): void {
   const recordBlocks = currentMode === "record" && (!sessionFinishable() || state.meetingUploadError !== "" || recording);
   setDisabled($<HTMLButtonElement>("#tsStartBtn"), meetingPhase === "finalizing" || meetingPhase === "stopping" || recordBlocks);
 
-  setText($("#tsRecordStatus"), statusText(recording, paused));
+  const { text, clock } = statusText(recording, paused);
+  writeRecordStatus($("#tsRecordStatus"), text, clock);
 }

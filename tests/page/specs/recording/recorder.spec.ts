@@ -119,6 +119,15 @@ test("while recording: the elapsed minutes are never cut, and leaving record mod
   await expect(page.locator("#tsRecordStart")).toBeDisabled();
   await page.clock.fastForward(6_000_000);
   await expect(recordStatus(page)).toHaveText(/^Идёт запись встречи\.\.\. 100:0\d$/);
+  // The elapsed time ticks in a box of its own, which grew with its third digit of minutes.
+  const clock = recordStatus(page).locator(".ts__record-clock");
+  await expect(clock).toHaveText(/^100:0\d$/);
+  const digitsFit = await clock.evaluate((box) => {
+    const digits = document.createRange();
+    digits.selectNodeContents(box);
+    return digits.getBoundingClientRect().width <= box.getBoundingClientRect().width;
+  });
+  expect(digitsFit).toBe(true);
 
   for (const mode of ["file", "link"]) {
     await page.locator(`.ts__toggleBtn[data-mode="${mode}"]`).click();
