@@ -96,10 +96,14 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
     });
     encoder.configure({ codec: "opus", sampleRate: capture.sampleRate, numberOfChannels: capture.channels, bitrate: OPUS_BITRATE });
 
+    // AudioData copies what it is given, so one buffer serves every block: a new one for each
+    // block was garbage for the collector a dozen times a second.
+    let planar = new Float32Array(0);
     const consume = (planes: Float32Array[]): void => {
       const length = planes[0]?.length ?? 0;
       if (encoder.state !== "configured" || length === 0) return;
-      const data = new Float32Array(length * planes.length);
+      if (planar.length < length * planes.length) planar = new Float32Array(length * planes.length);
+      const data = planar.subarray(0, length * planes.length);
       planes.forEach((plane, channel) => data.set(plane, channel * length));
       const timestamp = Math.round((frames * 1_000_000) / capture.sampleRate);
       frames += length;
