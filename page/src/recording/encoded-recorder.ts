@@ -102,8 +102,9 @@ export function createEncodedRecorder(stream: MediaStream): MeetingRecorder {
     const consume = (planes: Float32Array[]): void => {
       const length = planes[0]?.length ?? 0;
       if (encoder.state !== "configured" || length === 0) return;
-      if (planar.length < length * planes.length) planar = new Float32Array(length * planes.length);
-      const data = planar.subarray(0, length * planes.length);
+      const size = length * planes.length;
+      if (planar.length < size) planar = new Float32Array(size);
+      const data = planar.subarray(0, size);
       planes.forEach((plane, channel) => data.set(plane, channel * length));
       const timestamp = Math.round((frames * 1_000_000) / capture.sampleRate);
       frames += length;

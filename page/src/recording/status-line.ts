@@ -25,7 +25,8 @@ export function writeRecordStatus(status: HTMLElement | null, text: string, cloc
     status.replaceChildren(document.createTextNode(""), box);
   }
   const label = status.firstChild as Text;
-  if (label.data !== `${text} `) label.data = `${text} `;
+  const labelText = `${text} `;
+  if (label.data !== labelText) label.data = labelText;
   // Its digits are all one width, so a width of one digit a character is never too narrow.
   const width = `${clock.length}ch`;
   if (box.style.width !== width) box.style.width = width;
