@@ -1,11 +1,14 @@
 // Benchmark: a meeting recorded by the page inside the real Linux host (WebKitGTK: the mixer and
 // the page's own Opus encoder), against Chromium's MediaRecorder recording the same microphone
-// from the same private sound server, run by run in turn. Measured: CPU of every process of each
+// from the same private sound server, run by run in turn, and, with --bare-recorder, against a bare
+// WebKitGTK page recording that microphone with WebKit's own MediaRecorder (the same engine). Measured: CPU of every process of each
 // per recorded minute, and of the host at rest for a few seconds once the recording is ready.
 // Needs the display and sound server of scripts/bench (a null sink quillo_bench and the
 // microphone quillo_microphone).
 //   node bench/host/recording.mjs --host build/release/src/platform/linux/quillo --page build/release/dist
-//                                 [--seconds 60] [--runs 2]
+//                                 [--bare-recorder build/bench/bare_recorder] [--seconds 60] [--runs 2]
+import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 import { parseArgs } from "node:util";
 import { signIn } from "../../devservice/test-support/sign-in.mjs";
@@ -20,6 +23,7 @@ const { values: args } = parseArgs({
   options: {
     host: { type: "string" },
     page: { type: "string" },
+    "bare-recorder": { type: "string" },
     seconds: { type: "string", default: "60" },
     runs: { type: "string", default: "2" },
   },
@@ -111,6 +115,30 @@ async function recordInChromium(servicePid) {
   }
 }
 
+/** The bare WebKitGTK recorder over `SECONDS`, from the moment its MediaRecorder runs. */
+async function recordInBareWebKit() {
+  const child = spawn(args["bare-recorder"], [], { stdio: ["ignore", "ignore", "pipe"] });
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  let bytes = 0;
+  let failure = "";
+  const recording = new Promise((resolve) => {
+    createInterface({ input: child.stderr }).on("line", (line) => {
+      if (line === "recording") resolve();
+      else if (line.startsWith("bytes ")) bytes = Number(line.slice(6));
+      else if (line.startsWith("failed ")) failure = line;
+    });
+  });
+  try {
+    await Promise.race([recording, exited.then(() => Promise.reject(new Error(`the bare recorder exited: ${failure}`)))]);
+    const cpu = await cpuOver(() => processTree(child.pid), SECONDS * 1000);
+    if (bytes === 0) throw new Error(`the bare WebKitGTK recorder recorded nothing ${failure}`);
+    return cpu;
+  } finally {
+    child.kill();
+    await exited;
+  }
+}
+
 /** Milliseconds of CPU per minute, of `seconds` used over `overMs` (the recording by default). */
 const perMinute = (seconds, overMs = SECONDS * 1000) => (seconds * 60 * 1000 * 1000) / overMs;
 
@@ -119,10 +147,13 @@ const stopTones = [playTone("quillo_bench", 440), playTone("quillo_microphone_fe
 try {
   const host = [];
   const bare = [];
+  const bareWebKit = [];
   for (let run = 0; run < Number(args.runs); run += 1) {
     host.push(await recordInHost(service.url));
     bare.push(await recordInChromium(service.child.pid));
-    console.error(`run ${run + 1}: host ${host.at(-1).total.toFixed(2)} s (${host.at(-1).recorder}), Chromium ${bare.at(-1).total.toFixed(2)} s`);
+    if (args["bare-recorder"]) bareWebKit.push(await recordInBareWebKit());
+    const webKit = bareWebKit.length > 0 ? `, bare WebKitGTK ${bareWebKit.at(-1).total.toFixed(2)} s` : "";
+    console.error(`run ${run + 1}: host ${host.at(-1).total.toFixed(2)} s (${host.at(-1).recorder}), Chromium ${bare.at(-1).total.toFixed(2)} s${webKit}`);
   }
   emitRow({
     figure: "7 page CPU per recorded minute inside the Linux host (computer's sound and microphone, page's encoder)",
@@ -131,6 +162,21 @@ try {
     reference: { label: "Chromium's MediaRecorder, microphone alone", values: bare.map((run) => perMinute(run.total)) },
     target: { ratioMax: 1.15 },
   });
+  if (bareWebKit.length > 0) {
+    emitRow({
+      figure: "7 (diagnosis) the same against the same engine: a bare WebKitGTK page, WebKit's MediaRecorder (MP4, Opus)",
+      unit: "ms",
+      values: host.map((run) => perMinute(run.total)),
+      reference: { label: "bare WebKitGTK page, microphone alone", values: bareWebKit.map((run) => perMinute(run.total)) },
+      target: {},
+    });
+    const bareNames = [...new Set(bareWebKit.flatMap((run) => Object.keys(run.byName)))];
+    for (const name of bareNames.filter((key) => key.startsWith("web process thread"))) {
+      const values = bareWebKit.map((run) => perMinute(run.byName[name] ?? 0));
+      if (Math.max(...values) < 300) continue;
+      emitRow({ figure: `7 (diagnosis) the bare WebKitGTK recorder's ${name} alone`, unit: "ms", values, reference: null, target: {} });
+    }
+  }
   emitRow({
     figure: `7 (diagnosis) the host at rest once the recording is ready, CPU per minute over ${REST_MS / 1000} s`,
     unit: "ms",

@@ -5,7 +5,8 @@
 // stop, over a stretch of steady recording between the start and the first rotation, and at rest
 // for a few seconds once the recording is ready; the same for the page's encoded recorder (the one
 // the Linux host uses, chosen here by hiding MediaRecorder's WebM), and the recording not yet kept
-// in IndexedDB at any moment.
+// in IndexedDB at any moment; and the bare page again with the two sources mixed as the page mixes
+// them and a line of elapsed time rewritten each second, the least the page's own duties add.
 // With --long-seconds S it also records one meeting through a full rotation and reports the
 // storage that IndexedDB holds at its peak and the page's CPU over it, then that meeting's CPU per
 // minute against a bare recording as long.
@@ -76,16 +77,38 @@ function hideMediaRecorderWebm() {
 
 // The reference: the same sources the page asks for in audio mode (the shared tab's audio and the
 // microphone), recorded by one MediaRecorder over the tab's audio with the same slices, no mixer.
-const BARE_PAGE = `<!doctype html><meta charset="utf-8"><title>bare recorder</title><script>
-window.startBare = async (sliceMs) => {
+// With `floor`, the least that the page's own duties add to it: both sources mixed as the page
+// mixes them, and a line of elapsed time rewritten each second.
+const BARE_PAGE = `<!doctype html><meta charset="utf-8"><title>bare recorder</title><p id="clock"></p><script>
+window.startBare = async (sliceMs, floor) => {
   const display = await navigator.mediaDevices.getDisplayMedia({ video: true, audio: true });
   display.getVideoTracks().forEach((track) => track.stop());
   const microphone = await navigator.mediaDevices.getUserMedia({ audio: true });
-  const tracks = display.getAudioTracks().length > 0 ? display.getAudioTracks() : microphone.getAudioTracks();
+  let tracks = display.getAudioTracks().length > 0 ? display.getAudioTracks() : microphone.getAudioTracks();
+  let clock = 0;
+  if (floor) {
+    const context = new AudioContext({ latencyHint: 0.1, sinkId: { type: "none" } });
+    const mix = context.createMediaStreamDestination();
+    mix.channelCount = 1;
+    context.createMediaStreamSource(new MediaStream(display.getAudioTracks())).connect(mix);
+    const gain = context.createGain();
+    gain.gain.value = 1.6;
+    context.createMediaStreamSource(microphone).connect(gain).connect(mix);
+    tracks = mix.stream.getAudioTracks();
+    const startedAt = Date.now();
+    const line = document.querySelector("#clock");
+    const tick = () => {
+      const seconds = Math.floor((Date.now() - startedAt) / 1000);
+      line.textContent = "Recording " + String(Math.floor(seconds / 60)).padStart(2, "0") + ":" + String(seconds % 60).padStart(2, "0");
+    };
+    tick();
+    clock = setInterval(tick, 1000);
+  }
   const recorder = new MediaRecorder(new MediaStream(tracks), { mimeType: "audio/webm;codecs=opus" });
   let bytes = 0;
   recorder.ondataavailable = (event) => { bytes += event.data.size; };
   window.stopBare = () => new Promise((resolve) => {
+    clearInterval(clock);
     recorder.onstop = () => { [...display.getTracks(), ...microphone.getTracks()].forEach((t) => t.stop()); resolve(bytes); };
     recorder.stop();
   });
@@ -223,11 +246,10 @@ async function storageUsed(page) {
 }
 
 /** The page records `seconds` in audio mode, is stopped, and has sent everything. */
-async function recordThroughPage(service, seconds, { encoded = false, still = false, rotationMs = SHORT_ROTATION_MS, sampleStorage = false } = {}) {
-  // `still`: the page as a user who asked for reduced motion sees it, without its CSS animations.
+async function recordThroughPage(service, seconds, { encoded = false, rotationMs = SHORT_ROTATION_MS, sampleStorage = false } = {}) {
   // `sampleStorage`: the storage used is read every second, which costs the browser CPU of its own
   // (a call into the page, the quota manager's count): only the run that reports the peak pays it.
-  return inBrowser({ locale: "ru-RU", ...(still ? { reducedMotion: "reduce" } : {}) }, async (page) => {
+  return inBrowser({ locale: "ru-RU" }, async (page) => {
     await page.addInitScript(
       ({ base, rotation }) => {
         localStorage.setItem("ts_base_url", base);
@@ -304,14 +326,14 @@ function secondsAtRisk({ startedAt, kept }) {
   return worst / 1000;
 }
 
-async function recordBare(service, seconds) {
+async function recordBare(service, seconds, { floor = false } = {}) {
   return inBrowser({}, async (page) => {
     await page.route(`${service.url}/bare-recorder.html`, (route) => route.fulfill({ contentType: "text/html", body: BARE_PAGE }));
     await page.goto(`${service.url}/bare-recorder.html`);
     await untilQuiet(service.child.pid);
     const cpuUsed = watchCpu(service.child.pid);
     const startedAt = performance.now();
-    await page.evaluate((sliceMs) => window.startBare(sliceMs), 4000);
+    await page.evaluate(({ sliceMs, floor }) => window.startBare(sliceMs, floor), { sliceMs: 4000, floor });
     const steady = await waitMeasuringSteady(service.child.pid, performance.now(), startedAt + seconds * 1000);
     const bytes = await page.evaluate(() => window.stopBare());
     if (bytes === 0) throw new Error("the bare recorder recorded nothing");
@@ -354,25 +376,26 @@ async function inBrowser(options, use) {
 
 const service = await startService(args.page);
 try {
-  const runs = { page: [], encoded: [], bare: [], still: [] };
+  const runs = { page: [], encoded: [], bare: [], floor: [] };
   for (let run = 0; run < Number(args.runs); run += 1) {
     runs.page.push(await recordThroughPage(service, SECONDS));
     runs.bare.push(await recordBare(service, SECONDS));
     runs.encoded.push(await recordThroughPage(service, SECONDS, { encoded: true }));
-    runs.still.push(await recordThroughPage(service, SECONDS, { still: true }));
-    const [page, bare, encoded, still] = [runs.page, runs.bare, runs.encoded, runs.still].map((list) => list.at(-1));
+    runs.floor.push(await recordBare(service, SECONDS, { floor: true }));
+    const [page, bare, encoded, floor] = [runs.page, runs.bare, runs.encoded, runs.floor].map((list) => list.at(-1));
     process.stderr.write(
       `recording run ${run + 1}: page ${page.cpuPerMinute.toFixed(1)} s/min (${page.mime}), encoded ${encoded.cpuPerMinute.toFixed(1)} s/min ` +
-        `(${encoded.mime}), reduced motion ${still.cpuPerMinute.toFixed(1)} s/min, bare ${bare.cpuPerMinute.toFixed(1)} s/min; ` +
+        `(${encoded.mime}), bare with mix and clock ${floor.cpuPerMinute.toFixed(1)} s/min, bare ${bare.cpuPerMinute.toFixed(1)} s/min; ` +
         `steady: page ${page.steady.cpuPerMinute.toFixed(2)}, encoded ${encoded.steady.cpuPerMinute.toFixed(2)}, bare ${bare.steady.cpuPerMinute.toFixed(2)} s/min; at risk ${page.atRisk.toFixed(2)} / ${encoded.atRisk.toFixed(2)} s\n` +
-        `  by process, s/min: page ${JSON.stringify(rounded(page.byKind))} encoded ${JSON.stringify(rounded(encoded.byKind))} bare ${JSON.stringify(rounded(bare.byKind))}\n`,
+        `  by process, s/min: page ${JSON.stringify(rounded(page.byKind))} encoded ${JSON.stringify(rounded(encoded.byKind))} bare ${JSON.stringify(rounded(bare.byKind))} ` +
+        `bare with mix and clock ${JSON.stringify(rounded(floor.byKind))}\n`,
     );
   }
   const bare = { label: "bare page, MediaRecorder alone, same fake devices", values: runs.bare.map((r) => r.cpuPerMinute * 1000) };
   for (const [figure, list, target] of [
     ["7 page CPU per recorded minute, Chromium (MediaRecorder)", runs.page, { ratioMax: 1.15 }],
     ["7 the same with the encoded recorder (the Linux host's)", runs.encoded, { ratioMax: 1.15 }],
-    ["7 (diagnosis) the page with reduced motion (no CSS animation while recording)", runs.still, {}],
+    ["7 (diagnosis) the bare page mixing both sources as the page does, with a line of elapsed time rewritten each second", runs.floor, {}],
   ]) {
     emitRow({ figure, unit: "ms", values: list.map((r) => r.cpuPerMinute * 1000), reference: bare, target });
   }
@@ -381,6 +404,7 @@ try {
   for (const [figure, list] of [
     [`7 (diagnosis) steady recording, ${STEADY_MS / 1000} s before the first rotation (MediaRecorder)`, runs.page],
     [`7 (diagnosis) steady recording, ${STEADY_MS / 1000} s before the first rotation (encoded recorder)`, runs.encoded],
+    [`7 (diagnosis) steady recording, the same stretch (bare page with the mix and the clock)`, runs.floor],
   ]) {
     emitRow({ figure, unit: "ms", values: list.map((r) => r.steady.cpuPerMinute * 1000), reference: bareSteady, target: {} });
   }
@@ -399,7 +423,7 @@ try {
   emitAlone("7 (diagnosis) the page's start of a recording, from the click until it records (MediaRecorder)", "ms", runs.page.map((r) => r.startCpu * 1000));
   emitAlone("7 (diagnosis) the page's stop of a recording, from the click until it is ready (MediaRecorder)", "ms", runs.page.map((r) => r.stopCpu * 1000));
   emitAlone(`7 (diagnosis) the page at rest once the recording is ready, CPU per minute over ${REST_MS / 1000} s (MediaRecorder)`, "ms", runs.page.map((r) => r.rest.cpuPerMinute * 1000));
-  const pageRuns = [...runs.page, ...runs.encoded, ...runs.still];
+  const pageRuns = [...runs.page, ...runs.encoded];
   emitAlone("8 recording not yet in IndexedDB, worst moment of each recording", "s", pageRuns.map((r) => r.atRisk), { atMost: 5 });
   emitAlone("8 (diagnosis) slowest IndexedDB write of a slice (the rest is the 4 s slice)", "s", pageRuns.map((r) => r.slowestWrite));
 
