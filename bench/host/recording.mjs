@@ -1,8 +1,9 @@
 // Benchmark: a meeting recorded by the page inside the real Linux host (WebKitGTK: the mixer and
 // the page's own Opus encoder), against Chromium's MediaRecorder recording the same microphone
 // from the same private sound server, run by run in turn, and, with --bare-recorder, against a bare
-// WebKitGTK page recording that microphone with WebKit's own MediaRecorder (the same engine). Measured: CPU of every process of each
-// per recorded minute, and of the host at rest for a few seconds once the recording is ready.
+// WebKitGTK page recording that microphone with WebKit's own MediaRecorder (the same engine).
+// Measured: CPU of every process of each per recorded minute, and of the host at rest for a few
+// seconds once the recording is ready.
 // Needs the display and sound server of scripts/bench (a null sink quillo_bench and the
 // microphone quillo_microphone).
 //   node bench/host/recording.mjs --host build/release/src/platform/linux/quillo --page build/release/dist
