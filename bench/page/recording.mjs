@@ -399,6 +399,16 @@ try {
   ]) {
     emitRow({ figure, unit: "ms", values: list.map((r) => r.cpuPerMinute * 1000), reference: bare, target });
   }
+  // The audio service captures the same fake devices for every variant, and is the noisiest
+  // process of all: without it, what the pages themselves do stands out from the machine's drift.
+  const withoutAudioService = (r) => (r.cpuPerMinute - (r.byKind.AudioService ?? 0)) * 1000;
+  const bareAlone = { label: "bare page, without its audio service", values: runs.bare.map(withoutAudioService) };
+  for (const [figure, list] of [
+    ["7 (diagnosis) the page without the audio service (MediaRecorder)", runs.page],
+    ["7 (diagnosis) the bare page with the mix and the clock, without the audio service", runs.floor],
+  ]) {
+    emitRow({ figure, unit: "ms", values: list.map(withoutAudioService), reference: bareAlone, target: {} });
+  }
   // Without what a recording pays once (its start and stop) and the test's frequent rotations.
   const bareSteady = { label: "bare page, the same stretch of its recording", values: runs.bare.map((r) => r.steady.cpuPerMinute * 1000) };
   for (const [figure, list] of [
