@@ -11,6 +11,23 @@ const rig = useServedHost();
 
 const statusLine = () => rig.host.page.execute("return document.querySelector('#tsActionStatusText').textContent");
 
+// A finished run scrolls smoothly to its transcript; a click aimed while the page still moves
+// lands beside its target. Settled once the page holds still for ten frames in a row.
+const scrollSettled = () =>
+  waitFor(
+    () => rig.host.page.executeAsync(`const done = arguments[0];
+      let still = 0;
+      let last = scrollY;
+      const look = () => {
+        still = scrollY === last ? still + 1 : 0;
+        last = scrollY;
+        if (still >= 10) done(true);
+        else requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);`),
+    "the page to stop scrolling",
+  );
+
 function clipboard() {
   try {
     return execFileSync("xclip", ["-o", "-selection", "clipboard"], { encoding: "utf8", timeout: 5000 });
@@ -37,6 +54,7 @@ test("scripts get no clipboard on their own; the copy button still copies", asyn
   await rig.host.page.click("#tsStartBtn");
   await rig.host.page.click("#tsBackgroundSecondary");
   await waitFor(async () => (await statusLine()) === "Готово ✅", "the transcript");
+  await scrollSettled();
   const transcript = await rig.host.page.execute("return document.querySelector('#tsText').value");
   const copyButton = await rig.host.page.execute("const b = document.querySelector('#tsCopyBtn'); return { disabled: b.disabled, hidden: b.hidden || b.offsetParent === null }");
   await rig.host.page.click("#tsCopyBtn");
