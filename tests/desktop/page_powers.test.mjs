@@ -14,19 +14,16 @@ const statusLine = () => rig.host.page.execute("return document.querySelector('#
 // A finished run scrolls smoothly to its transcript; a click aimed while the page still moves
 // lands beside its target. Settled once the page holds still for ten frames in a row.
 const scrollSettled = () =>
-  waitFor(
-    () => rig.host.page.executeAsync(`const done = arguments[0];
-      let still = 0;
-      let last = scrollY;
-      const look = () => {
-        still = scrollY === last ? still + 1 : 0;
-        last = scrollY;
-        if (still >= 10) done(true);
-        else requestAnimationFrame(look);
-      };
-      requestAnimationFrame(look);`),
-    "the page to stop scrolling",
-  );
+  rig.host.page.executeAsync(`const done = arguments[0];
+    let still = 0;
+    let last = scrollY;
+    const look = () => {
+      still = scrollY === last ? still + 1 : 0;
+      last = scrollY;
+      if (still >= 10) done();
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);`);
 
 function clipboard() {
   try {
