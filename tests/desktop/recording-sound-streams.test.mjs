@@ -1,6 +1,7 @@
 // The PulseAudio streams a recording keeps open for a whole meeting: the host's module has them
-// take 50 ms blocks instead of GStreamer's 10 ms, and the computer's sound comes at the rate the
-// recording is encoded at, so nothing resamples it on the way.
+// take 50 ms blocks instead of GStreamer's 10 ms, the computer's sound comes at the rate the
+// recording is encoded at, so nothing resamples it on the way, and the audio graph, which only
+// feeds the recorder, opens no stream to the speakers.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { test } from "node:test";
@@ -39,7 +40,7 @@ const sourceIndex = (name) =>
     .map((line) => line.split("\t"))
     .find((fields) => fields[1] === name)?.[0];
 
-test("while the page records in the app, its sound streams take 50 ms blocks and the computer's sound comes at 48 kHz", async () => {
+test("while the page records in the app, it only captures: 50 ms blocks, the computer's sound at 48 kHz, nothing played", async () => {
   const { host } = await signedInHost("streams@example.com", 60_000);
   try {
     const webProcesses = host.pids().flatMap(webProcessesOf);
@@ -47,14 +48,18 @@ test("while the page records in the app, its sound streams take 50 ms blocks and
     assert.ok(webProcesses.length > 0 && webProcesses.every(module), "every web process loads the host's module");
 
     await host.page.click("#tsRecordStart");
-    // The microphone, the computer's sound, and the audio graph's output.
+    // The microphone and the computer's sound.
     const streams = await waitFor(() => {
-      const found = [...pulseStreams("source-outputs"), ...pulseStreams("sink-inputs")];
-      return found.length >= 3 && found.every((stream) => stream.bufferUs > 0) && found;
+      const found = pulseStreams("source-outputs");
+      return found.length >= 2 && found.every((stream) => stream.bufferUs > 0) && found;
     }, "the recording's sound streams");
     assert.deepEqual(streams.filter((stream) => !(stream.bufferUs >= LEAST_BLOCK_US)), [], JSON.stringify(streams));
     const systemSound = streams.filter((stream) => stream.source === sourceIndex(SYSTEM_SOUND_SOURCE));
     assert.deepEqual(systemSound.map((stream) => stream.rate), [48000], JSON.stringify(streams));
+    // The graph runs from before the recording's first second; its clock reads "MM:SS".
+    const clock = () => host.page.execute("return document.querySelector('.ts__record-clock')?.textContent ?? ''");
+    await waitFor(async () => (await clock()) >= "00:02", "two seconds of recording");
+    assert.deepEqual(pulseStreams("sink-inputs"), []);
   } finally {
     await host.close();
   }
