@@ -3,12 +3,15 @@
 // from the same private sound server, run by run in turn, and, with --bare-recorder, against a bare
 // WebKitGTK page recording that microphone with WebKit's own MediaRecorder (the same engine).
 // Measured: CPU of every process of each per recorded minute, and of the host at rest for a few
-// seconds once the recording is ready.
+// seconds once the recording is ready; and, kept apart, what the sound server spends over the same
+// minute, for the streams each recorder keeps open there.
 // Needs the display and sound server of scripts/bench (a null sink quillo_bench and the
 // microphone quillo_microphone).
 //   node bench/host/recording.mjs --host build/release/src/platform/linux/quillo --page build/release/dist
 //                                 [--bare-recorder build/bench/bare_recorder] [--seconds 60] [--runs 2]
 import { spawn } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 import { parseArgs } from "node:util";
@@ -35,14 +38,20 @@ const REST_MS = 10_000;
 
 const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The private server of scripts/bench writes its process id into its runtime folder.
+const soundServer = Number(readFileSync(join(process.env.PULSE_RUNTIME_PATH ?? "", "pid"), "utf8"));
+if (!(soundServer > 0)) throw new Error("no sound server of its own: run inside scripts/bench's session");
+
 /**
  * CPU seconds of the processes over `ms`: in all, by process name, and by thread of the web
- * process (where a recording's work is done).
+ * process (where a recording's work is done); and the sound server's, outside the total.
  */
 async function cpuOver(pidsNow, ms) {
   const snapshot = () => new Map(pidsNow().map((pid) => [pid, { ns: cpuNs(pid), name: processName(pid), threads: threadsNs(pid) }]));
   const before = snapshot();
+  const serverBefore = cpuNs(soundServer);
   await waitMs(ms);
+  const server = (cpuNs(soundServer) - serverBefore) / 1e9;
   const byName = {};
   let total = 0;
   const add = (key, seconds) => (byName[key] = (byName[key] ?? 0) + seconds);
@@ -57,7 +66,7 @@ async function cpuOver(pidsNow, ms) {
       add(`web process thread ${thread.replace(/[0-9A-F]{2,}$/, "")}`, (ns - (was?.threads[thread] ?? 0)) / 1e9);
     }
   }
-  return { total, byName };
+  return { total, byName, server };
 }
 
 async function recordInHost(serviceUrl) {
@@ -177,6 +186,16 @@ try {
       if (Math.max(...values) < 300) continue;
       emitRow({ figure: `7 (diagnosis) the bare WebKitGTK recorder's ${name} alone`, unit: "ms", values, reference: null, target: {} });
     }
+  }
+  for (const [who, runs] of [["Chromium", bare], ["the bare WebKitGTK page", bareWebKit]]) {
+    if (runs.length === 0) continue;
+    emitRow({
+      figure: `7 (diagnosis) the sound server while the host records (outside the figure), against ${who}`,
+      unit: "ms",
+      values: host.map((run) => perMinute(run.server)),
+      reference: { label: `the same server while ${who} records`, values: runs.map((run) => perMinute(run.server)) },
+      target: {},
+    });
   }
   emitRow({
     figure: `7 (diagnosis) the host at rest once the recording is ready, CPU per minute over ${REST_MS / 1000} s`,
