@@ -1,6 +1,6 @@
 // Loaded into every web process of the host, before any page runs. A recording keeps PulseAudio
 // streams open for the whole meeting through GStreamer: the microphone and the computer's sound,
-// and, for the audio graph, an output to the speakers.
+// and, left to itself, the audio graph would keep one more, to the speakers.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdlib>
