@@ -39,8 +39,13 @@ const REST_MS = 10_000;
 const waitMs = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The private server of scripts/bench writes its process id into its runtime folder.
-const soundServer = Number(readFileSync(join(process.env.PULSE_RUNTIME_PATH ?? "", "pid"), "utf8"));
-if (!(soundServer > 0)) throw new Error("no sound server of its own: run inside scripts/bench's session");
+function soundServerPid() {
+  const folder = process.env.PULSE_RUNTIME_PATH;
+  const pid = folder ? Number(readFileSync(join(folder, "pid"), "utf8")) : NaN;
+  if (!(pid > 0)) throw new Error("no sound server of its own: run inside scripts/bench's session");
+  return pid;
+}
+const soundServer = soundServerPid();
 
 /**
  * CPU seconds of the processes over `ms`: in all, by process name, and by thread of the web
@@ -152,6 +157,15 @@ async function recordInBareWebKit() {
 /** Milliseconds of CPU per minute, of `seconds` used over `overMs` (the recording by default). */
 const perMinute = (seconds, overMs = SECONDS * 1000) => (seconds * 60 * 1000 * 1000) / overMs;
 
+/** A row for each of the runs' processes and threads (those `picked`) that takes a share of the minute. */
+function emitShares(owner, runs, picked = () => true) {
+  for (const name of [...new Set(runs.flatMap((run) => Object.keys(run.byName)))].filter(picked)) {
+    const values = runs.map((run) => perMinute(run.byName[name] ?? 0));
+    if (Math.max(...values) < 300) continue;
+    emitRow({ figure: `7 (diagnosis) ${owner} ${name} alone`, unit: "ms", values, reference: null, target: {} });
+  }
+}
+
 const service = await startService(args.page);
 const stopTones = [playTone("quillo_bench", 440), playTone("quillo_microphone_feed", 1000)];
 try {
@@ -180,12 +194,7 @@ try {
       reference: { label: "bare WebKitGTK page, microphone alone", values: bareWebKit.map((run) => perMinute(run.total)) },
       target: {},
     });
-    const bareNames = [...new Set(bareWebKit.flatMap((run) => Object.keys(run.byName)))];
-    for (const name of bareNames.filter((key) => key.startsWith("web process thread"))) {
-      const values = bareWebKit.map((run) => perMinute(run.byName[name] ?? 0));
-      if (Math.max(...values) < 300) continue;
-      emitRow({ figure: `7 (diagnosis) the bare WebKitGTK recorder's ${name} alone`, unit: "ms", values, reference: null, target: {} });
-    }
+    emitShares("the bare WebKitGTK recorder's", bareWebKit, (name) => name.startsWith("web process thread"));
   }
   for (const [who, runs] of [["Chromium", bare], ["the bare WebKitGTK page", bareWebKit]]) {
     if (runs.length === 0) continue;
@@ -205,11 +214,7 @@ try {
     target: {},
   });
   // Where the time goes: each process, and each thread of the web process that takes a share.
-  for (const name of [...new Set(host.flatMap((run) => Object.keys(run.byName)))]) {
-    const values = host.map((run) => perMinute(run.byName[name] ?? 0));
-    if (Math.max(...values) < 300) continue;
-    emitRow({ figure: `7 (diagnosis) the host's ${name} alone`, unit: "ms", values, reference: null, target: {} });
-  }
+  emitShares("the host's", host);
 } finally {
   for (const stop of stopTones) stop();
   service.child.kill();
