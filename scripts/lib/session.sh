@@ -4,14 +4,24 @@
 session_pids=()
 session_sound_dir=
 
+# wait_for SECONDS COMMAND...: polls the command until it succeeds; fails once the time is up.
+wait_for() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
 # Starts Xvfb on a display picked at random, so runs side by side rarely meet, and exports DISPLAY.
 start_display() {
   local display=:$((90 + RANDOM % 400))
   Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
   session_pids+=($!)
   export DISPLAY=$display
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  wait_for 30 display_answers || echo "The display $display did not start" >&2
 }
+
+display_answers() { xdpyinfo >/dev/null 2>&1; }
 
 # start_sound SINK [SOURCE]: a PulseAudio server in a fresh folder, which is also HOME so no user
 # configuration reaches it. Its default sink is the null sink SINK; with SOURCE, its default
@@ -30,10 +40,12 @@ start_sound() {
   export PULSE_RUNTIME_PATH=$session_sound_dir HOME=$session_sound_dir PULSE_SERVER=unix:$session_sound_dir/native
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes "${modules[@]}" >/dev/null 2>&1 &
   session_pids+=($!)
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  wait_for 30 sound_server_answers || echo "The sound server did not start" >&2
   pactl set-default-sink "$sink"
   if [ -n "$source" ]; then pactl set-default-source "$source"; fi
 }
+
+sound_server_answers() { pactl info >/dev/null 2>&1; }
 
 stop_session() {
   local pid

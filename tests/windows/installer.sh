@@ -22,12 +22,6 @@ fail() {
   echo "FAILED  windows installer: $*"
   exit 1
 }
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
-  return 1
-}
 
 wine=/usr/lib/wine/wine64
 "$wine" "$setup" /S >/dev/null 2>&1 || fail "the silent install failed (status $?)"

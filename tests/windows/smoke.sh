@@ -27,13 +27,6 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for `check` to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
-  return 1
-}
 
 # Visible windows titled "Quillo" on this private display (Wine also makes hidden helper windows).
 windows_of_program() { xdotool search --onlyvisible --name '^Quillo$' 2>/dev/null || true; }

@@ -3,6 +3,8 @@
 #include <utility>
 
 #ifdef _WIN32
+#include "core/wide_text.hpp"
+
 #include <windows.h>
 #else
 #include <cerrno>
@@ -17,15 +19,6 @@ namespace {
 
 #ifdef _WIN32
 std::string last_error(const char* what) { return std::string(what) + " failed (error " + std::to_string(GetLastError()) + ")"; }
-
-std::wstring widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-  return wide;
-}
 
 bool move_to(void* handle, std::int64_t offset, DWORD method, std::uint64_t* position = nullptr) {
   LARGE_INTEGER distance{};

@@ -13,8 +13,8 @@
 
 namespace {
 
-using quillo::windows_shell::narrow;
-using quillo::windows_shell::widen;
+using quillo::narrow;
+using quillo::widen;
 
 std::string environment_text(const wchar_t* name) {
   const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);

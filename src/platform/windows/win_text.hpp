@@ -1,5 +1,7 @@
-// Text at the Win32 boundary: the core speaks UTF-8, Win32's wide calls speak UTF-16.
+// Text at the Win32 boundary: the conversions, and the failures of Win32 calls told as text.
 #pragma once
+
+#include "core/wide_text.hpp"
 
 #include <windows.h>
 
@@ -7,9 +9,6 @@
 #include <string_view>
 
 namespace quillo::windows_shell {
-
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view utf16);
 
 // "<what> failed (0x80070002)", for messages that end up in a log or a message box.
 std::string hresult_failure(std::string_view what, HRESULT result);

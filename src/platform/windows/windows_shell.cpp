@@ -144,7 +144,7 @@ Result<int> run_shell(ShellRegistrations registrations) {
 Status open_with_system(const std::string& url) {
   // The URL passed the link policy: a web, mail or telephone address, never a path or a program.
   const auto opened = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, L"open", windows_shell::widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+      ShellExecuteW(nullptr, L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (opened > 32) return Done{};
   return Error{"cannot open " + url + " (ShellExecuteW error " + std::to_string(opened) + ")"};
 }
