@@ -27,7 +27,6 @@ fail() {
   exit 1
 }
 
-
 # Visible windows titled "Quillo" on this private display (Wine also makes hidden helper windows).
 windows_of_program() { xdotool search --onlyvisible --name '^Quillo$' 2>/dev/null || true; }
 two_windows() { [ "$(windows_of_program | wc -l)" -ge 2 ]; }
